@@ -1,0 +1,44 @@
+#pragma once
+// The MS-DOS operations the player needs: the current drive, the current
+// directory of a drive, and opening a file by name for reading. The host
+// provides them on Linux (player/host), tests on a simulated drive table.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "console/text.h"
+
+namespace kivro {
+
+// A file opened for reading.
+struct ReadResult {
+  std::size_t count = 0;  // bytes stored; 0 with no error is the physical end
+  int errorNumber = 0;    // 0, or the error number of a failed read
+};
+
+class DosFile {
+ public:
+  virtual ~DosFile() = default;
+  virtual ReadResult Read(std::span<std::uint8_t> buffer) = 0;
+  // Returns 0, or the error number of a failed close.
+  virtual int Close() = 0;
+};
+
+class DosSystem {
+ public:
+  virtual ~DosSystem() = default;
+  // 0 is drive A, 1 drive B, and so on.
+  virtual std::uint8_t CurrentDrive() = 0;
+  // The current directory of `driveLetter` ('A'..'Z') without drive and
+  // leading backslash ("" for the root), or nothing when the system reports
+  // an error for that drive.
+  virtual std::optional<Text> CurrentDirectory(char driveLetter) = 0;
+  // Opens `name` (drive, ':' and a backslash path, Shift-JIS) for reading
+  // only; nullptr when that fails for any reason.
+  virtual std::unique_ptr<DosFile> OpenForReading(const Text& name) = 0;
+};
+
+}  // namespace kivro
