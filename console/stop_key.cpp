@@ -8,14 +8,26 @@
 namespace kivro {
 namespace {
 volatile std::sig_atomic_t breakPending = 0;
-}
+volatile std::sig_atomic_t terminationSignal = 0;
+}  // namespace
 
 void RequestUserBreak() noexcept { breakPending = 1; }
-bool UserBreakPending() noexcept { return breakPending != 0; }
-void ClearUserBreak() noexcept { breakPending = 0; }
+void RequestTermination(int signalNumber) noexcept { terminationSignal = signalNumber; }
+bool UserBreakPending() noexcept { return breakPending != 0 || terminationSignal != 0; }
+
+void ClearUserBreak() noexcept {
+  breakPending = 0;
+  terminationSignal = 0;
+}
 
 void CheckUserBreak() {
-  if (breakPending == 0 || ExitInProgress()) return;
+  if (ExitInProgress()) return;
+  if (terminationSignal != 0) {
+    const int code = 128 + terminationSignal;
+    ClearUserBreak();
+    EndProgram(code);
+  }
+  if (breakPending == 0) return;
   breakPending = 0;
   WriteText("^C");
   WriteLineEnd();

@@ -1,18 +1,22 @@
 #pragma once
-// The STOP key (Ctrl-C on the host). The host's signal handler only records
-// the break; the console notices it at its next output, or while ReadKey or
-// DelayMs waits.
+// The STOP key (Ctrl-C on the host) and termination signals. The host's
+// signal handlers only record them; the console acts on them at its next
+// output, or while ReadKey or DelayMs waits.
 
 namespace kivro {
 
 // Records a user break. Async-signal-safe.
 void RequestUserBreak() noexcept;
+// Records a termination signal (SIGTERM, SIGHUP): the program ends through the
+// exit handlers with exit code 128 + `signalNumber`. Async-signal-safe.
+void RequestTermination(int signalNumber) noexcept;
 bool UserBreakPending() noexcept;
-// Forgets a pending break (a fresh start in tests).
+// Forgets pending breaks and terminations (a fresh start in tests).
 void ClearUserBreak() noexcept;
 
-// With a break pending: writes "^C" and a line end, then ends the program with
-// exit code 255. Does nothing while the exit handlers run.
+// With a user break pending: writes "^C" and a line end, then ends the program
+// with exit code 255. With a termination pending: ends the program with its
+// code. Does nothing while the exit handlers run.
 void CheckUserBreak();
 
 }  // namespace kivro
