@@ -29,6 +29,8 @@ struct PlayerState {
   bool DefaultTriplet = false;
   bool SavedDefaultDotted = false;
   bool SavedDefaultTriplet = false;
+
+  friend bool operator==(const PlayerState&, const PlayerState&) = default;
 };
 
 // The one instance of each, for the whole run.
