@@ -78,7 +78,7 @@ FlipStep FlipOctaveSigns(In& in, Out& out, Stop&& stopRequested) {
 
     if (next == kCarriageReturn) {
       in.Take();
-      if (in.Peek() == kLineFeed && !stopRequested()) in.Take();
+      if (in.Peek() == kLineFeed) in.Take();  // a failed read gives no LF
     }
     if (stopRequested()) return FlipStep::SkipLineEnd;
     out.PutLineEnd();

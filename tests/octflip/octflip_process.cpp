@@ -1,0 +1,111 @@
+#include "tests/octflip/octflip_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+
+extern char** environ;
+
+namespace kivro::octflip::testing {
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    fd_ = other.Release();
+  }
+  return *this;
+}
+
+int UniqueFd::Release() {
+  const int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+void UniqueFd::Reset() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+Pipe OpenPipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) ADD_FAILURE() << "pipe2: " << errno;
+  return {UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
+pid_t SpawnOctflip(int stdinFd, int stdoutFd, const std::vector<std::string>& args) {
+  std::signal(SIGPIPE, SIG_IGN);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+
+  std::string program = OCTFLIP_PROGRAM;
+  std::vector<char*> argv{program.data()};
+  std::vector<std::string> argsCopy = args;
+  for (auto& arg : argsCopy) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  pid_t child = -1;
+  const int result = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(result, 0) << "cannot start " << program;
+  return child;
+}
+
+int WaitFor(pid_t child) {
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+std::string ReadToEnd(int fd) {
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    pollfd ready{fd, POLLIN, 0};
+    if (::poll(&ready, 1, 20000) <= 0) {
+      ADD_FAILURE() << "no output for 20 s";
+      return bytes;
+    }
+    const ssize_t count = ::read(fd, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return bytes;
+    bytes.append(chunk, static_cast<std::size_t>(count));
+  }
+}
+
+void WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      ADD_FAILURE() << "write to octflip: " << errno;
+      return;
+    }
+    done += static_cast<std::size_t>(count);
+  }
+}
+
+Outcome RunWithInput(const std::string& input, const std::vector<std::string>& args) {
+  Pipe in = OpenPipe();
+  Pipe out = OpenPipe();
+  const pid_t child = SpawnOctflip(in.readEnd.Get(), out.writeEnd.Get(), args);
+  in.readEnd.Reset();
+  out.writeEnd.Reset();
+  WriteAll(in.writeEnd.Get(), input);  // the inputs of the tests fit in a pipe
+  in.writeEnd.Reset();
+  std::string output = ReadToEnd(out.readEnd.Get());
+  return {std::move(output), WaitFor(child)};
+}
+
+}  // namespace kivro::octflip::testing
