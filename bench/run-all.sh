@@ -4,3 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build}
+
+# engine: interpreter throughput (items_per_second = score lines per second).
+"$BUILD/bench_engine" --benchmark_min_time=0.5
