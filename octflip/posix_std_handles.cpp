@@ -20,11 +20,14 @@ IoResult FromSyscall(ssize_t result) {
 }  // namespace
 
 void InstallSignalHandling() {
+  // A Ctrl-C ignored by whoever started us (a background job) stays ignored.
+  struct sigaction inherited {};
+  sigaction(SIGINT, nullptr, &inherited);
   struct sigaction onInterrupt {};
   onInterrupt.sa_handler = OnInterrupt;
   sigemptyset(&onInterrupt.sa_mask);
   onInterrupt.sa_flags = 0;  // no SA_RESTART: a blocked read returns EINTR
-  sigaction(SIGINT, &onInterrupt, nullptr);
+  if (inherited.sa_handler != SIG_IGN) sigaction(SIGINT, &onInterrupt, nullptr);
 
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;

@@ -6,7 +6,8 @@
 namespace kivro::octflip {
 
 // Ctrl-C (SIGINT) only sets the break flag and cuts a blocked read or write
-// short (no restart); the streams notice it. SIGPIPE is put back to its
+// short (no restart); the streams notice it. A Ctrl-C the parent ignored stays
+// ignored. SIGPIPE is put back to its
 // default, so a reader that closed the pipe ends octflip quietly, as it does
 // other filters, even when the parent ignored it.
 void InstallSignalHandling();

@@ -53,8 +53,19 @@ pid_t SpawnOctflip(int stdinFd, int stdoutFd, const std::vector<std::string>& ar
   for (auto& arg : argsCopy) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
+  // Ctrl-C reaches the child even when this process was started ignoring it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
   pid_t child = -1;
-  const int result = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int result =
+      posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   EXPECT_EQ(result, 0) << "cannot start " << program;
   return child;
