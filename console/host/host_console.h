@@ -6,21 +6,40 @@
 // are no keys. The terminal is restored on every way out.
 
 #include <memory>
+#include <string>
 
 #include "console/devices.h"
 #include "console/emulated_console.h"
 
 namespace kivro {
 
+struct HostConsoleOptions {
+  // The terminal to use; "" for none. /dev/tty is the controlling terminal,
+  // so a score may come through standard input.
+  std::string terminalPath = "/dev/tty";
+  // Where the text goes without a terminal.
+  int plainOutputFd = 1;
+  // Ask the terminal at Start whether it draws ambiguous-width characters two
+  // columns wide (waits at most ~250 ms for the answer).
+  bool probeAmbiguousWidth = true;
+  // The COLORTERM value: "truecolor" or "24bit" give 24-bit colours.
+  std::string colorTerm;
+
+  // The defaults, with COLORTERM from the environment.
+  static HostConsoleOptions FromEnvironment();
+};
+
 class HostConsole {
  public:
   HostConsole();
+  explicit HostConsole(HostConsoleOptions options);
   ~HostConsole();
   HostConsole(const HostConsole&) = delete;
   HostConsole& operator=(const HostConsole&) = delete;
 
   // Takes the terminal (raw keys, signal handlers) and puts the console's own
-  // exit handler, which gives the terminal back, into the exit chain.
+  // exit handler, which gives the terminal back, into the exit chain. Once;
+  // later calls do nothing. Only one HostConsole may be started at a time.
   void Start();
 
   EmulatedConsole& Console();
@@ -29,9 +48,16 @@ class HostConsole {
   // termination signal cuts the wait short and is acted on at once.
   Clock& HostClock();
   bool HasTerminal() const;
+  // True once the console has taken the whole screen (the first ClearScreen
+  // with a terminal) and not yet given it back.
+  bool FullScreen() const;
+  // Whether the terminal draws ambiguous-width characters two columns wide
+  // (as the probe found it; false without a terminal or an answer).
+  bool AmbiguousWide() const;
 
   // Gives the terminal back now (idempotent; the destructor and the exit
-  // handler call it too).
+  // handler call it too): SGR reset, autowrap on, cursor shown, alternate
+  // screen left, terminal modes as found, signal handlers as found.
   void Restore();
 
  private:

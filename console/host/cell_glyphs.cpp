@@ -1,0 +1,25 @@
+#include "console/host/cell_glyphs.h"
+
+#include "console/host/single_byte_glyphs.h"
+#include "console/host/terminal_width.h"
+
+namespace kivro {
+
+std::string_view CellGlyphs::Single(std::uint8_t byte) const {
+  return SingleByteGlyph(byte, ambiguousWide_);
+}
+
+const DoubleGlyph& CellGlyphs::Double(std::uint8_t lead, std::uint8_t trail) {
+  const auto key = static_cast<std::uint16_t>(lead << 8 | trail);
+  if (auto found = doubles_.find(key); found != doubles_.end()) return found->second;
+  DoubleGlyph glyph{decoder_.DecodePair(lead, trail), 2};
+  const int columns = glyph.utf8.empty() ? -1 : TerminalColumns(glyph.utf8);
+  if (columns == 1 || columns == 2) {
+    glyph.terminalColumns = columns;
+  } else {
+    glyph = DoubleGlyph{std::string(kMissingCharacter), 2};
+  }
+  return doubles_.emplace(key, std::move(glyph)).first->second;
+}
+
+}  // namespace kivro

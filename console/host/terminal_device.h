@@ -1,0 +1,58 @@
+#pragma once
+// The controlling terminal as a file: opened by path (normally /dev/tty),
+// raw unechoed input that keeps the signal keys (Ctrl-C still raises SIGINT),
+// whole writes, non-blocking reads. Closing puts the saved modes back.
+
+#include <termios.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace kivro {
+
+struct TerminalSize {
+  int columns = 80;
+  int rows = 25;
+};
+
+class TerminalDevice {
+ public:
+  // Nullptr when `path` cannot be opened as a terminal (no controlling
+  // terminal: CI, cron, a detached process).
+  static std::unique_ptr<TerminalDevice> Open(const std::string& path);
+  ~TerminalDevice();
+  TerminalDevice(const TerminalDevice&) = delete;
+  TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+  int Fd() const { return fd_; }
+  // Input without line editing or echo, CR not turned into LF, no output
+  // processing, Ctrl-Z an ordinary key (a stopped program would leave the
+  // terminal raw). Applying it again re-takes the terminal (after SIGCONT).
+  void EnterRawMode();
+  void LeaveRawMode();
+  bool InRawMode() const { return raw_; }
+  // The modes found at opening, for the emergency restore.
+  const termios& SavedModes() const { return saved_; }
+
+  // Writes all of `bytes` at once; a terminal that went away is ignored.
+  void Write(std::string_view bytes) const;
+  // Whatever input is waiting, without waiting; "" when none. `closed` is set
+  // when the terminal reports its end (hang-up, end of input).
+  std::string ReadAvailable(bool& closed) const;
+  // The window size; 80x25 when the terminal does not tell.
+  TerminalSize Size() const;
+
+ private:
+  struct OpenedKey {};  // only Open makes one
+
+ public:
+  TerminalDevice(OpenedKey, int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+
+ private:
+  int fd_;
+  termios saved_;
+  bool raw_ = false;
+};
+
+}  // namespace kivro
