@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "console/emulated_console.h"
+#include "tests/support/cp932.h"
+#include "tests/support/golden_file.h"
+#include "tests/support/pc98_glyphs.h"
+#include "tests/support/screen_snapshot.h"
+
+namespace kivro::test {
+namespace {
+
+struct GlyphCase {
+  std::uint8_t byte;
+  const char* utf8;
+};
+
+class GlyphTest : public ::testing::TestWithParam<GlyphCase> {};
+
+TEST_P(GlyphTest, ShowsAsTheTerminalCharacter) {
+  EXPECT_EQ(SingleByteGlyph(GetParam().byte), GetParam().utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, GlyphTest,
+    ::testing::Values(GlyphCase{0x9C, "╭"}, GlyphCase{0x9D, "╮"}, GlyphCase{0x9E, "╰"},
+                      GlyphCase{0x9F, "╯"}, GlyphCase{0x95, "─"}, GlyphCase{0x96, "│"},
+                      GlyphCase{0x8A, "▍"}, GlyphCase{0x8E, "▉"}, GlyphCase{0x80, "▁"},
+                      GlyphCase{0x8F, "┼"}, GlyphCase{0x5C, "¥"}, GlyphCase{0x7E, "~"},
+                      GlyphCase{0x41, "A"}, GlyphCase{0xA1, "｡"}, GlyphCase{0xA5, "･"},
+                      GlyphCase{0xDF, "ﾟ"}, GlyphCase{0xE0, "═"}, GlyphCase{0xF0, "╳"},
+                      GlyphCase{0xF1, "円"}, GlyphCase{0xF7, "秒"}, GlyphCase{0x0B, "␋"},
+                      GlyphCase{0x1C, "→"}, GlyphCase{0x1F, "↓"}, GlyphCase{0xFC, "\\"},
+                      GlyphCase{0x00, " "}, GlyphCase{0x7F, " "}, GlyphCase{0xA0, " "},
+                      GlyphCase{0xFD, " "}));
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  std::optional<std::string> utf8;
+};
+
+class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, DecodesOrRejects) { EXPECT_EQ(DecodeCp932(GetParam().bytes), GetParam().utf8); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DecodeTest,
+    ::testing::Values(DecodeCase{"Kanji", "\x89\xB9\x8Ay", "音楽"},
+                      DecodeCase{"Ascii", "abc", "abc"},
+                      DecodeCase{"Backslash", "\\~", "\\~"},
+                      DecodeCase{"MiddleDot", "\x81\x45", "・"},
+                      DecodeCase{"HalfWidthKana", "\xB1\xDE", "ｱﾞ"},
+                      DecodeCase{"Empty", "", ""},
+                      DecodeCase{"LoneLeadByte", "a\x81", std::nullopt},
+                      DecodeCase{"LeadBeforeBlank", "\x81 ", std::nullopt},
+                      DecodeCase{"Byte80", "\x80", std::nullopt},
+                      DecodeCase{"ByteA0", "\xA0", std::nullopt}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+std::string FirstRow(const EmulatedConsole& console) {
+  const std::string plane = RenderCharacters(console.Screen(), 1, 1);
+  const std::size_t start = plane.find(" 1 |");
+  return plane.substr(start, plane.find('\n', start) - start);
+}
+
+TEST(ScreenSnapshot, TwoColumnCharactersKeepTheGridAligned) {
+  EmulatedConsole console;
+  console.WriteText("\x89\xB9" "a\x83\xBF" "b\x85\x40" "c", true);
+  // 音 is drawn two columns wide; α and the undecodable code are narrow and
+  // get a blank for their second column.
+  const std::string aligned = " 1 |音aα b\xEF\xBF\xBD c ";
+  EXPECT_EQ(FirstRow(console).substr(0, aligned.size()), aligned);
+  EXPECT_EQ(RowText(console.Screen(), 1, 1, 10), "音aαb\xEF\xBF\xBD" "c ");
+}
+
+TEST(ScreenSnapshot, PlanesShowColourAttributesAndCursor) {
+  EmulatedConsole console;
+  console.SetTextColor(5);
+  console.SetReverse(1);
+  console.SetUnderline(1);
+  console.WriteText("\x9C", false);
+  const std::string snapshot = RenderSnapshot(console);
+  EXPECT_NE(snapshot.find(" 1 |╭ "), std::string::npos);
+  EXPECT_NE(snapshot.find(" 1 |5FF"), std::string::npos);
+  EXPECT_NE(snapshot.find(" 1 |6.."), std::string::npos);
+  EXPECT_NE(snapshot.find("\ncursor 2,1\n"), std::string::npos);
+  EXPECT_EQ(AttributeCode(CellAttributes{.blink = true, .verticalLine = true}), '9');
+}
+
+TEST(LineDiff, ShowsChangedLinesWithContext) {
+  EXPECT_EQ(LineDiff("a\nb\nc\nd\ne\nf\ng\n", "a\nb\nc\nd\nE\nf\ng\n"),
+            " c\n d\n-e\n+E\n f\n g\n");
+  EXPECT_EQ(LineDiff("same\n", "same\n"), "");
+  EXPECT_EQ(LineDiff("x\n", "x\ny\n"), " x\n+y\n");
+}
+
+TEST(MatchesGolden, ComparesWithTheFile) {
+  const std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / "kivro_support_golden.txt";
+  std::ofstream(file, std::ios::binary) << "one\ntwo\n";
+  EXPECT_TRUE(MatchesGolden("one\ntwo\n", file));
+  const ::testing::AssertionResult differs = MatchesGolden("one\nthree\n", file);
+  EXPECT_FALSE(differs);
+  EXPECT_NE(std::string(differs.message()).find("-two\n+three\n"), std::string::npos);
+  std::filesystem::remove(file);
+  EXPECT_FALSE(MatchesGolden("one\n", file));
+}
+
+}  // namespace
+}  // namespace kivro::test
