@@ -1,0 +1,111 @@
+// The demo scores in examples/: generated exactly from their UTF-8 sources,
+// within the limits of a score line, free of bytes the interpreter would
+// ignore, and each plays to its end with every one of its notes sounding.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "player/score_line_kind.h"
+#include "tests/player/playback_program.h"
+#include "tests/support/cp932.h"
+
+namespace kivro::testing {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The lines of a CR LF text, without their line ends; a line that is not
+// ended by CR LF comes back marked.
+std::vector<std::string> CrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back("<no CR LF> " + text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+constexpr std::string_view kMmlBytes = "CDEFGABRLOT<>0123456789#+-.~ cdefgabrlot";
+constexpr std::string_view kNoteLetters = "CDEFGABcdefgab";
+constexpr std::string_view kHexDigits = "0123456789ABCDEFabcdef";
+
+class DemoScore : public PlaybackProgram, public ::testing::WithParamInterface<const char*> {
+ protected:
+  std::string Score() const {
+    return ReadFile(std::string(KIVRO_EXAMPLES_DIR) + "/" + GetParam() + ".mml");
+  }
+};
+
+TEST_P(DemoScore, IsItsSourceInShiftJisWithCrLf) {
+  const std::string source =
+      ReadFile(std::string(KIVRO_DEMO_SOURCES_DIR) + "/" + GetParam() + ".txt");
+  ASSERT_FALSE(source.empty());
+  std::string expected;
+  for (char c : source) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(test::DecodeCp932(Score()), std::optional<std::string>(expected));
+}
+
+TEST_P(DemoScore, LinesFitAndHoldOnlyWhatPlays) {
+  const std::vector<std::string> lines = CrLfLines(Score());
+  ASSERT_GT(lines.size(), 5u);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + line);
+    EXPECT_LE(line.size(), 80u);
+    switch (KindOfScoreLine(line)) {
+      case ScoreLineKind::Telop: {
+        const std::string_view telop = TelopTextOf(line);
+        if (telop.empty()) break;
+        ASSERT_GE(telop.size(), 3u);
+        EXPECT_EQ(telop[0], '$');
+        EXPECT_NE(kHexDigits.find(telop[1]), std::string_view::npos);
+        EXPECT_NE(kHexDigits.find(telop[2]), std::string_view::npos);
+        EXPECT_LE(telop.size() - 3, 38u) << "runs over the telop panel";
+        break;
+      }
+      case ScoreLineKind::Comment:
+        break;
+      case ScoreLineKind::Mml: {
+        const std::string music = line.substr(0, line.find(';'));
+        EXPECT_EQ(music.find_first_not_of(kMmlBytes), std::string::npos);
+        break;
+      }
+    }
+  }
+}
+
+TEST_P(DemoScore, PlaysToItsEndWithEveryNoteSounding) {
+  const std::string score = Score();
+  std::size_t noteLetters = 0;
+  for (const std::string& line : CrLfLines(score)) {
+    if (KindOfScoreLine(line) != ScoreLineKind::Mml) continue;
+    for (char c : line.substr(0, line.find(';'))) noteLetters += kNoteLetters.find(c) != std::string_view::npos;
+  }
+
+  const ProgramRun run = Run(score);
+
+  EXPECT_EQ(run.exitCode, 0);
+  std::size_t starts = 0;
+  for (const std::string& event : speaker.Events()) starts += event.starts_with("start ");
+  EXPECT_GT(noteLetters, 20u);
+  EXPECT_EQ(starts, noteLetters);
+  EXPECT_GT(clock.NowMs(), 20'000u);
+  EXPECT_TRUE(IsBlank(console.Screen()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, DemoScore, ::testing::Values("sakura", "hotaru", "kanki"));
+
+}  // namespace
+}  // namespace kivro::testing
