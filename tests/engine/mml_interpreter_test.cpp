@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Blanks", {"   \t "}, {}},
         LineCase{"Empty", {""}, {}},
         LineCase{"TabsBetween", {"\tC\tD"}, {"49 4", "51 4"}},
+        LineCase{"Byte255IsRead", {std::string(254, ' ') + "C"}, {"49 4"}},
+        LineCase{"Byte256IsNotRead", {std::string(255, ' ') + "C"}, {}},
         LineCase{"StateCarriesOver", {"O4 L8 T90", "C", "D2"}, {"37 8", "39 2"}}),
     [](const auto& row) { return std::string(row.param.name); });
 

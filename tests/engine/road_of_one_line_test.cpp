@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/mml.h"
 #include "engine/player_state.h"
 #include "panels/keyboard_panel.h"
 #include "panels/text_panels.h"
@@ -52,6 +53,17 @@ TEST(RoadOfOneLine, Tempo150Eighth) {
   EXPECT_EQ(keyAfter.attributes.color, 15);
   EXPECT_EQ(TheKeyboardPanel.LastNote, 49);
   EXPECT_EQ(TheTempoPanel.LastTempo, 150);
+}
+
+// The interpreter as the player calls it: straight to the real PlaySound.
+TEST(RoadOfOneLine, PlayMmlLineSoundsThroughPlaySound) {
+  testing::EngineTrace trace;
+  DrawKeyboardPanel(1, 1, 3, 5, "Kivrotal Keyboard Indicator", TheKeyboardPanel);
+  InitTempoPanel(41, 6, 16, 3, "Tempo", TheTempoPanel);
+  PlayMmlLine("T150 L8 C");
+  EXPECT_EQ(trace.Lines(), "start 523\ndelay 200\nstop\n");
+  EXPECT_EQ(Row(trace.Screen(), 7, 48, 50), "150");
+  EXPECT_EQ(TheKeyboardPanel.LastNote, 49);
 }
 
 // While the panels are not drawn, the notes still reach them, which draw nothing.
