@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "engine/player_state.h"
 #include "tests/engine/engine_trace.h"
@@ -46,14 +47,16 @@ TEST(PlaySound, RestPressesZeroAndWaits) {
 
 // A note outside 1..96 is heard as a rest, but its key is pressed with its number.
 TEST(PlaySound, OutOfRangeNotesAreSilentButWaitFully) {
-  for (const std::int16_t note : {std::int16_t{97}, std::int16_t{-35}}) {
+  const std::pair<const char*, int> rows[] = {{"O1C-8", 0}, {"O8B#8", 97}, {"O1<<<C8", -35}};
+  for (const auto& [line, note] : rows) {
     EngineTrace trace;
-    trace.Sound(note, 8);
+    trace.Play(line);
     EXPECT_EQ(trace.Lines(), "PlaySound " + std::to_string(note) + " 8\n" +
                                  "PressKey " + std::to_string(note) + "\n" +
                                  "ShowTempo 120\n"
                                  "delay 250\n"
-                                 "ReleaseKey\n");
+                                 "ReleaseKey\n")
+        << line;
   }
 }
 
