@@ -1,0 +1,292 @@
+#include "console/host/audio/audio_speaker.h"
+
+#include <alsa/asoundlib.h>
+#include <portaudio.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <span>
+
+#include "console/host/audio/frame_schedule.h"
+#include "console/host/audio/host_process.h"
+#include "console/host/audio/square_wavetable.h"
+#include "console/host/audio/stream_anchor.h"
+#include "console/host/audio/tone_renderer.h"
+#include "console/stop_key.h"
+
+namespace kivro {
+namespace {
+
+constexpr int kPreferredRate = 48000;
+// Measured through PulseAudio: 30 ms asked gives about 37 ms from callback to
+// sink in 7.5 ms buffers without dropouts; much less drops out under load.
+constexpr double kSuggestedLatencySeconds = 0.030;
+constexpr std::int64_t kMs = 1'000'000;
+// Time the player may spend between two waits before the schedule moves.
+constexpr std::int64_t kSlackNs = 8 * kMs;
+// Longest sleep between two looks at the stream's health and the STOP key.
+constexpr std::int64_t kSliceNs = 25 * kMs;
+// Callbacks come every few ms; this long without one means the server is gone.
+constexpr std::int64_t kStallNs = 250 * kMs;
+
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+struct PaLibrary {
+  bool open = false;
+  PaLibrary() {
+    snd_lib_error_set_handler(SilentAlsaError);
+    open = Pa_Initialize() == paNoError;
+  }
+  ~PaLibrary() {
+    if (!open) return;
+    QuietStderr quiet;
+    Pa_Terminate();
+  }
+  PaLibrary(const PaLibrary&) = delete;
+  PaLibrary& operator=(const PaLibrary&) = delete;
+};
+
+struct StreamCloser {
+  void operator()(PaStream* stream) const {
+    QuietStderr quiet;
+    Pa_AbortStream(stream);
+    Pa_CloseStream(stream);
+  }
+};
+
+}  // namespace
+
+struct AudioSpeaker::Impl {
+  explicit Impl(int streamRate) : rate(streamRate), renderer(streamRate), schedule(streamRate) {}
+
+  // Shared with the callback.
+  int rate;
+  ToneRenderer renderer;  // callback only
+  std::int64_t callbacks = 0;  // callback only
+  ToneEventQueue queue;
+  StreamAnchor anchor;
+
+  // The player thread only.
+  FrameSchedule schedule;
+  std::map<std::uint16_t, std::unique_ptr<SquareWavetable>> waves;
+  AnchorSnapshot beforeFirstCallback;
+  std::optional<ToneEvent> pendingStart;
+  std::int64_t maxLatencyNs = 0;
+  std::int64_t maxBufferFrames = 0;
+  std::int64_t seenCallbacks = 0;
+  std::int64_t lastProgressNs = 0;
+  bool healthy = true;
+  bool silenced = false;
+  bool sounding = false;
+
+  // Declared last: closed first, before anything the callback touches goes.
+  std::unique_ptr<PaLibrary> library;
+  std::unique_ptr<PaStream, StreamCloser> stream;
+
+  static int Callback(const void*, void* output, unsigned long frames,
+                      const PaStreamCallbackTimeInfo* time, PaStreamCallbackFlags, void* user) {
+    auto& self = *static_cast<Impl*>(user);
+    const std::int64_t now = MonotonicNs();
+    double ahead = time->outputBufferDacTime - time->currentTime;
+    if (!(ahead > 0.0 && ahead < 1.0)) ahead = kSuggestedLatencySeconds;
+    const std::int64_t first = self.renderer.Position();
+    self.renderer.Render(std::span<float>(static_cast<float*>(output), frames), self.queue);
+    const auto latencyNs = static_cast<std::int64_t>(ahead * 1e9);
+    self.anchor.Publish({first, now + latencyNs, latencyNs, static_cast<std::int64_t>(frames),
+                         ++self.callbacks});
+    return paContinue;
+  }
+
+  AnchorSnapshot Timing() {
+    AnchorSnapshot s = anchor.Read();
+    if (s.callbacks == 0) return beforeFirstCallback;
+    maxLatencyNs = std::max(maxLatencyNs, s.latencyNs);
+    maxBufferFrames = std::max(maxBufferFrames, s.bufferFrames);
+    return s;
+  }
+  std::int64_t FramesToNs(std::int64_t frames) const { return frames * 1'000'000'000 / rate; }
+  std::int64_t HeardNs(std::int64_t frame, const AnchorSnapshot& s) const {
+    return s.heardNs + FramesToNs(frame - s.frame);
+  }
+  // The least time before a frame is heard at which its event still reaches
+  // the callback in time, articulation gap included.
+  std::int64_t MinimumLeadNs() const {
+    return maxLatencyNs + FramesToNs(maxBufferFrames + renderer.ArticulationFrames() +
+                                     renderer.RampFrames()) + kMs;
+  }
+
+  // Starts the schedule, or moves it when the player was held up.
+  void CatchUp() {
+    const AnchorSnapshot s = Timing();
+    const std::int64_t earliestNs = MonotonicNs() + MinimumLeadNs();
+    const std::int64_t earliest = s.frame + (earliestNs - s.heardNs) * rate / 1'000'000'000;
+    if (!schedule.Started()) {
+      schedule.Start(earliest);
+    } else {
+      schedule.NotBefore(earliest);
+    }
+  }
+
+  void Push(const ToneEvent& event) {
+    // The queue holds far more than the lead ever needs; it fills only if the
+    // callback stalls, and then waiting a little is all that can be done.
+    for (int tries = 0; tries < 20 && healthy; ++tries) {
+      if (queue.Push(event)) return;
+      SleepUntilNs(MonotonicNs() + kMs);
+      CheckHealth();
+    }
+  }
+  void FlushPendingStart() {
+    if (pendingStart) Push(*pendingStart);
+    pendingStart.reset();
+  }
+
+  void CheckHealth() {
+    if (!healthy) return;
+    const std::int64_t now = MonotonicNs();
+    const std::int64_t count = anchor.Read().callbacks;
+    if (count != seenCallbacks) {
+      seenCallbacks = count;
+      lastProgressNs = now;
+    } else if (now - lastProgressNs > kStallNs) {
+      healthy = false;
+    }
+    if (Pa_IsStreamActive(stream.get()) != 1) healthy = false;
+  }
+
+  const SquareWavetable* WaveFor(std::uint16_t hz) {
+    auto& wave = waves[hz];
+    if (!wave) wave = std::make_unique<SquareWavetable>(hz, rate);
+    return wave.get();
+  }
+};
+
+AudioSpeaker::AudioSpeaker(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+AudioSpeaker::~AudioSpeaker() {
+  Impl& s = *impl_;
+  if (s.healthy && !s.silenced && s.schedule.Started()) {
+    // Let what is scheduled be heard before the stream goes.
+    s.FlushPendingStart();
+    const std::int64_t now = MonotonicNs();
+    const std::int64_t end = s.HeardNs(s.schedule.Now(), s.Timing()) + 10 * kMs;
+    SleepUntilNs(std::min(end, now + 1000 * kMs));
+  }
+}
+
+void AudioSpeaker::StartTone(std::uint16_t hz) {
+  Impl& s = *impl_;
+  if (hz == 0) {
+    StopTone();
+    return;
+  }
+  if (s.silenced) return;
+  s.CatchUp();
+  // Held back until time passes: a tone stopped at its own frame never
+  // needs to reach the callback.
+  s.pendingStart = ToneEvent{s.schedule.Now(), s.WaveFor(hz)};
+  s.sounding = true;
+}
+
+void AudioSpeaker::StopTone() {
+  Impl& s = *impl_;
+  if (s.silenced || !s.sounding) return;
+  s.sounding = false;
+  s.CatchUp();
+  if (s.pendingStart) {
+    s.pendingStart.reset();
+    return;
+  }
+  s.Push(ToneEvent{s.schedule.Now(), nullptr});
+}
+
+void AudioSpeaker::Silence() {
+  Impl& s = *impl_;
+  if (s.silenced) return;
+  s.silenced = true;
+  s.sounding = false;
+  s.pendingStart.reset();
+  QuietStderr quiet;
+  Pa_AbortStream(s.stream.get());
+}
+
+void AudioSpeaker::DelayMs(std::uint16_t ms) {
+  Impl& s = *impl_;
+  if (ms == 0) {
+    CheckUserBreak();
+    return;
+  }
+  s.CatchUp();
+  if (s.pendingStart && s.pendingStart->frame != s.schedule.Now()) {
+    s.pendingStart->frame = s.schedule.Now();  // moved by CatchUp
+  }
+  s.FlushPendingStart();
+  s.schedule.Advance(ms);
+  const std::int64_t target = s.schedule.Now();
+  for (;;) {
+    const std::int64_t returnLead = s.MinimumLeadNs() + kSlackNs;
+    const std::int64_t deadline = s.HeardNs(target, s.Timing()) - returnLead;
+    const std::int64_t now = MonotonicNs();
+    if (now >= deadline) break;
+    SleepUntilNs(std::min(deadline, now + kSliceNs));
+    CheckUserBreak();
+    s.CheckHealth();
+  }
+  CheckUserBreak();
+}
+
+int AudioSpeaker::Rate() const { return impl_->rate; }
+bool AudioSpeaker::Healthy() const { return impl_->healthy && !impl_->silenced; }
+
+std::int64_t AudioSpeaker::ScheduleHeardNs() const {
+  Impl& s = *impl_;
+  return s.HeardNs(s.schedule.Now(), s.Timing());
+}
+
+std::unique_ptr<AudioSpeaker> OpenAudioSpeaker(std::string& whyNot) {
+  QuietStderr quiet;
+  SignalsBlocked blocked;
+  auto library = std::make_unique<PaLibrary>();
+  if (!library->open) {
+    whyNot = "the audio library could not start";
+    return nullptr;
+  }
+  PaStreamParameters out{};
+  out.device = Pa_GetDefaultOutputDevice();
+  if (out.device == paNoDevice) {
+    whyNot = "no audio output device";
+    return nullptr;
+  }
+  const PaDeviceInfo* device = Pa_GetDeviceInfo(out.device);
+  out.channelCount = 1;
+  out.sampleFormat = paFloat32;
+  out.suggestedLatency = kSuggestedLatencySeconds;
+  int rate = kPreferredRate;
+  if (Pa_IsFormatSupported(nullptr, &out, rate) != paFormatIsSupported && device != nullptr) {
+    rate = static_cast<int>(device->defaultSampleRate);
+  }
+
+  auto impl = std::make_unique<AudioSpeaker::Impl>(rate);
+  PaStream* raw = nullptr;
+  PaError error = Pa_OpenStream(&raw, nullptr, &out, rate, paFramesPerBufferUnspecified,
+                                paNoFlag, &AudioSpeaker::Impl::Callback, impl.get());
+  if (error != paNoError) {
+    whyNot = std::string("cannot open the audio output: ") + Pa_GetErrorText(error);
+    return nullptr;
+  }
+  impl->library = std::move(library);
+  impl->stream.reset(raw);
+  const std::int64_t now = MonotonicNs();
+  impl->beforeFirstCallback.heardNs = now + static_cast<std::int64_t>(kSuggestedLatencySeconds * 1e9);
+  impl->maxLatencyNs = static_cast<std::int64_t>(kSuggestedLatencySeconds * 1e9);
+  impl->lastProgressNs = now;
+  error = Pa_StartStream(raw);
+  if (error != paNoError) {
+    whyNot = std::string("cannot start the audio output: ") + Pa_GetErrorText(error);
+    return nullptr;
+  }
+  return std::make_unique<AudioSpeaker>(std::move(impl));
+}
+
+}  // namespace kivro

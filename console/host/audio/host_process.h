@@ -1,0 +1,43 @@
+#pragma once
+// Small RAII helpers for talking to the audio library from a terminal
+// program: its chatter must not reach the screen, and its threads must not
+// take the signals meant for the player thread.
+
+#include <csignal>
+#include <cstdint>
+
+namespace kivro {
+
+// Points fd 2 at /dev/null for its lifetime, then puts the old fd 2 back.
+class QuietStderr {
+ public:
+  QuietStderr();
+  ~QuietStderr();
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// Blocks every signal in the calling thread for its lifetime, so that threads
+// started meanwhile (the audio library's) inherit the blocked mask and
+// signals keep going to the player thread, interrupting its waits.
+class SignalsBlocked {
+ public:
+  SignalsBlocked();
+  ~SignalsBlocked();
+  SignalsBlocked(const SignalsBlocked&) = delete;
+  SignalsBlocked& operator=(const SignalsBlocked&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
+
+// CLOCK_MONOTONIC in nanoseconds.
+std::int64_t MonotonicNs();
+// Sleeps until CLOCK_MONOTONIC reaches `deadlineNs` (absolute, no drift from
+// repeated sleeps). Returns early, false, when a signal interrupts it.
+bool SleepUntilNs(std::int64_t deadlineNs);
+
+}  // namespace kivro
