@@ -5,6 +5,7 @@
 // directly after it belonging to the line end), input ends at 0x1A or when no
 // byte is left, and every line written ends in CR LF.
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 
@@ -51,6 +52,20 @@ constexpr std::uint8_t ExchangeOctaveSign(std::uint8_t byte) {
   return byte;
 }
 
+// Byte maps for the two halves of a line: a look-up keeps the copy loop free
+// of branches that depend on the bytes.
+using ByteMap = std::array<std::uint8_t, 256>;
+inline constexpr ByteMap kExchangeMap = [] {
+  ByteMap map{};
+  for (int byte = 0; byte < 256; ++byte) map[byte] = ExchangeOctaveSign(static_cast<std::uint8_t>(byte));
+  return map;
+}();
+inline constexpr ByteMap kCopyMap = [] {
+  ByteMap map{};
+  for (int byte = 0; byte < 256; ++byte) map[byte] = static_cast<std::uint8_t>(byte);
+  return map;
+}();
+
 // Copies `in` to `out` line by line, exchanging the octave signs before each
 // line's first ";". After every stream step it asks `stopRequested()`; on true
 // it returns that step at once, having written nothing more. Returns
@@ -63,7 +78,7 @@ FlipStep FlipOctaveSigns(In& in, Out& out, Stop&& stopRequested) {
     if (stopRequested()) return FlipStep::EndOfInputTest;
     if (atEndOfInput(next)) return FlipStep::Finished;
 
-    bool inComment = false;
+    const ByteMap* map = &kExchangeMap;  // until the line's first ";"
     for (;;) {
       next = in.Peek();
       if (stopRequested()) return FlipStep::EndOfLineTest;
@@ -71,8 +86,8 @@ FlipStep FlipOctaveSigns(In& in, Out& out, Stop&& stopRequested) {
       in.Take();
       if (stopRequested()) return FlipStep::TakeByte;
       auto byte = static_cast<std::uint8_t>(next);
-      if (byte == kCommentMark) inComment = true;
-      out.Put(inComment ? byte : ExchangeOctaveSign(byte));
+      if (byte == kCommentMark) map = &kCopyMap;
+      out.Put((*map)[byte]);
       if (stopRequested()) return FlipStep::WriteByte;
     }
 
