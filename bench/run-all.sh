@@ -8,5 +8,10 @@ BUILD=${1:-build}
 # engine: interpreter throughput (items_per_second = score lines per second).
 "$BUILD/bench_engine" --benchmark_min_time=0.5
 
+# octflip: in-memory throughput, then a 400 MB file through the program
+# (MB/s and peak memory, beside tr).
+"$BUILD/bench_octflip" --benchmark_min_time=0.5
+bash bench/octflip_stream.sh "$BUILD" 400
+
 # player: loading (bytes_per_second of a 700-line score and of one endless line).
 "$BUILD/bench_score_loading" --benchmark_min_time=0.5
