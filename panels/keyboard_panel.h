@@ -29,7 +29,7 @@ void DrawKeyboardPanel(std::uint16_t X, std::uint16_t Y, std::uint16_t Color,
 void PressKey(std::int16_t Note, KeyboardPanel& panel);
 
 // Draws the key of the latest PressKey unlit again (nothing when LastNote is
-// outside 1..96 or the panel is inactive).
+// outside 1..96, the panel is inactive or no key has been lit on it yet).
 void ReleaseKey(KeyboardPanel& panel);
 
 }  // namespace kivro

@@ -39,8 +39,12 @@ inline constexpr char kFrameBottomRight = '\x9F';
 
 // Stores the six values in the head, draws the frame in `Color`, clears the
 // inner area with blanks and writes `Title` (cut to 255 bytes) in white,
-// centred on the top edge. Afterwards the colour is 15 and KanjiMode is on;
-// the text attributes are neither set nor reset.
+// centred on the top edge at column X + 1 + floor((Width - length) / 2), the
+// spare column of an odd difference on the right; a longer title overhangs
+// both sides. Coordinates reach the console modulo 256; a title whose column
+// falls left of column 1 is clipped at the screen's edge. Nothing is checked:
+// the caller keeps the frame on the screen. Afterwards the colour is 15 and
+// KanjiMode is on; the text attributes are neither set nor reset.
 void DrawPanel(std::uint16_t X, std::uint16_t Y, std::uint16_t Width, std::uint16_t Height,
                std::uint16_t Color, const Text& Title, Panel& panel);
 

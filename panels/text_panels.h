@@ -26,21 +26,24 @@ struct InfoPanel : Panel {
 void InitTelopPanel(std::uint16_t X, std::uint16_t Y, std::uint16_t Width, std::uint16_t Color,
                     const Text& Title, TelopPanel& panel);
 
-// Shows `Text` (with its optional "$" prefix: colour and flags as hex digits)
-// on the telop row, padded with blanks to Width and not clipped. Afterwards
-// the colour is 15 and every attribute is off.
+// Shows `Text` (with its optional "$" prefix, see panels/telop_prefix.h) on
+// the telop row in the prefix's colour and attributes, padded with blanks to
+// Width and not clipped. Afterwards the colour is 15 and every attribute is
+// off; KanjiMode is left as it is.
 void ShowTelop(const Text& Text, TelopPanel& panel);
 
 // LastTempo := 0, activates the panel and draws it with height 1.
 void InitTempoPanel(std::uint16_t X, std::uint16_t Y, std::uint16_t Width, std::uint16_t Color,
                     const Text& Title, TempoPanel& panel);
 
-// Shows `Value` centred when the panel is active and the value differs from
-// LastTempo, in the console's current colour and attributes.
+// Shows `Value` in decimal, centred as DrawPanel centres a title, after
+// clearing the row, when the panel is active and the value differs from
+// LastTempo; in the console's current colour and attributes.
 void ShowTempo(std::uint16_t Value, TempoPanel& panel);
 
-// Writes `Text` at the start of inner row `Row` (1..Height, others ignored),
-// padded with blanks to Width and not clipped.
+// Records `Row`; then writes `Text` at the start of inner row `Row`
+// (1..Height, others ignored), padded with blanks to Width and not clipped,
+// in the console's current colour, attributes and KanjiMode.
 void ShowInfoLine(std::uint16_t Row, const Text& Text, InfoPanel& panel);
 
 }  // namespace kivro
