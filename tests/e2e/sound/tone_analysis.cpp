@@ -84,8 +84,18 @@ std::vector<FoundTone> FindTones(const std::vector<float>& x, int rate) {
       for (std::size_t j = i; j + kWindow < up.size() && j < i + 2 * kWindow; ++j) {
         if (change(j) > change(best)) best = j;
       }
-      cuts.push_back(best);
-      i = best + 2 * kWindow;
+      // The new tone begins at the first crossing from which the periods
+      // are the new ones.
+      std::vector<double> after;
+      for (std::size_t k = 0; k < kWindow; ++k) after.push_back(up[best + k + 1] - up[best + k]);
+      const double newPeriod = Median(after);
+      const auto isNew = [&](std::size_t j) {
+        return std::fabs(up[j + 1] - up[j] - newPeriod) < 0.0075 * newPeriod;
+      };
+      std::size_t cut = best - std::min(best - cuts.back() - 1, kWindow);
+      while (cut < best + kWindow && cut + 2 < up.size() && !(isNew(cut) && isNew(cut + 1))) ++cut;
+      cuts.push_back(cut);
+      i = cut + 2 * kWindow;
     }
     cuts.push_back(up.size() - 1);
     for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
@@ -94,7 +104,9 @@ std::vector<FoundTone> FindTones(const std::vector<float>& x, int rate) {
       tone.endFrame = c + 2 == cuts.size() ? span.end
                                            : static_cast<std::int64_t>(std::lround(up[cuts[c + 1]]));
       const std::size_t from = cuts[c];
-      const std::size_t to = cuts[c + 1];
+      std::size_t to = cuts[c + 1];
+      // The cycle cut short at a pitch change says nothing of either pitch.
+      if (to - from > 2 && c + 2 < cuts.size()) --to;
       if (to > from) tone.hz = static_cast<double>(to - from) * rate / (up[to] - up[from]);
       tones.push_back(tone);
     }

@@ -42,8 +42,7 @@ TEST(ToneAnalysis, SplitsWherePitchChangesWithoutAGap) {
   ASSERT_EQ(tones.size(), 2u);
   EXPECT_NEAR(tones[0].hz, 523.0, 0.5);
   EXPECT_NEAR(tones[1].hz, 587.0, 0.5);
-  // Without a gap the cut is known to within two cycles.
-  EXPECT_NEAR(static_cast<double>(tones[1].firstFrame), 9600, 2.0 * kRate / 523.0);
+  EXPECT_NEAR(static_cast<double>(tones[1].firstFrame), 9600, 2.0);
 }
 
 TEST(ToneAnalysis, ShortDropoutInsideAToneSplitsIt) {
