@@ -39,6 +39,10 @@ class DosSystem {
   // Opens `name` (drive, ':' and a backslash path, Shift-JIS) for reading
   // only; nullptr when that fails for any reason.
   virtual std::unique_ptr<DosFile> OpenForReading(const Text& name) = 0;
+  // The longest directory part of a name (drive, ':' and directory with its
+  // last backslash) in bytes; start-up cuts longer ones. 67 on MS-DOS; a
+  // host whose paths are longer raises it up to the 255-byte text limit.
+  virtual std::size_t DirectoryLimit() const { return 67; }
 };
 
 }  // namespace kivro

@@ -1,0 +1,31 @@
+#pragma once
+// The DOS operations on a Linux host. Drive C: is the host's root "/"; its
+// current directory is the process's working directory (Shift-JIS, with
+// backslashes, without the leading one). Every other drive reports an error
+// for its current directory and opens nothing. Names are found
+// case-insensitively (host_path_walk.h); docs/host-files.md has the whole
+// story.
+
+#include <string>
+#include <vector>
+
+#include "player/dos_system.h"
+
+namespace kivro {
+
+class HostDos : public DosSystem {
+ public:
+  std::uint8_t CurrentDrive() override { return 2; }
+  // After a failed query (the working directory was removed, say), nothing
+  // opens any more: the name would have been built from the root instead.
+  std::optional<Text> CurrentDirectory(char driveLetter) override;
+  std::unique_ptr<DosFile> OpenForReading(const Text& name) override;
+  // Host directories are not cut to the DOS limit, only to the text limit.
+  std::size_t DirectoryLimit() const override { return kMaxTextLength; }
+
+ private:
+  std::vector<std::string> currentDirectory_;  // real names, as last reported
+  bool directoryFailed_ = false;
+};
+
+}  // namespace kivro

@@ -1,0 +1,121 @@
+#include "player/path_names.h"
+
+#include <vector>
+
+namespace kivro {
+
+namespace {
+
+constexpr char kSeparator = '\\';
+
+char UpperCase(char byte) { return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 'a' + 'A') : byte; }
+
+bool LeadAt(std::string_view text, std::size_t i) {
+  return IsLeadByte(static_cast<std::uint8_t>(text[i]));
+}
+
+// True when `text` holds the whole component `component` at `i`: it is
+// followed by a backslash or the end.
+bool ComponentAt(std::string_view text, std::size_t i, std::string_view component) {
+  if (text.substr(i, component.size()) != component) return false;
+  const std::size_t end = i + component.size();
+  return end == text.size() || text[end] == kSeparator;
+}
+
+// The normalising scan over "X:" followed by the rest. `separators` holds the
+// positions in `out` of the backslashes written, so ".." can drop the last
+// component without scanning back over two-byte characters.
+Text Normalise(std::string_view path) {
+  Text out;
+  std::vector<std::size_t> separators;
+  std::size_t i = 0;
+  while (i < path.size()) {
+    if (LeadAt(path, i)) {
+      out += path.substr(i, 2);  // a lone lead byte at the end is copied alone
+      i += 2;
+      continue;
+    }
+    if (path[i] == kSeparator && ComponentAt(path, i + 1, "..")) {
+      // The component before goes with its backslash; at the root (nothing
+      // written after the drive's ':') only the backslash and ".." go.
+      if (!separators.empty()) {
+        out.resize(separators.back());
+        separators.pop_back();
+      }
+      i += 3;
+      continue;
+    }
+    if (path[i] == kSeparator && ComponentAt(path, i + 1, ".")) {
+      i += 2;
+      continue;
+    }
+    if (path[i] == kSeparator) separators.push_back(out.size());
+    out += UpperCase(path[i]);
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+Text UpperCaseName(std::string_view name) {
+  Text out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (LeadAt(name, i)) {
+      out += name.substr(i, 2);
+      ++i;
+    } else {
+      out += UpperCase(name[i]);
+    }
+  }
+  return out;
+}
+
+Text ExpandPath(std::string_view path, DosSystem& dos) {
+  char drive = 0;
+  std::string_view rest;
+  if (path.size() >= 2 && path[1] == ':') {
+    drive = UpperCase(path[0]);
+    rest = path.substr(2);
+  } else {
+    drive = static_cast<char>('A' + dos.CurrentDrive());
+    rest = path;
+  }
+  Text expanded{drive, ':'};
+  if (rest.empty() || rest.front() != kSeparator) {
+    expanded += kSeparator;
+    if (const std::optional<Text> directory = dos.CurrentDirectory(drive);
+        directory && !directory->empty()) {
+      expanded += *directory;
+      expanded += kSeparator;
+    }
+  }
+  expanded += rest;
+  Text normal = Normalise(expanded);
+  if (normal.back() == ':') normal += kSeparator;
+  return normal;
+}
+
+NameParts SplitPath(std::string_view path, std::size_t directoryLimit) {
+  std::size_t nameStart = 0;
+  std::size_t dot = std::string_view::npos;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (LeadAt(path, i)) {
+      ++i;
+    } else if (path[i] == kSeparator || path[i] == ':') {
+      nameStart = i + 1;
+      dot = std::string_view::npos;
+    } else if (path[i] == '.' && dot == std::string_view::npos) {
+      dot = i;
+    }
+  }
+  const std::string_view name =
+      path.substr(nameStart, dot == std::string_view::npos ? std::string_view::npos : dot - nameStart);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view{} : path.substr(dot);
+  return {.dir = CutText(path.substr(0, nameStart), directoryLimit),
+          .name = CutText(name, kNameLimit),
+          .ext = CutText(ext, kExtensionLimit)};
+}
+
+}  // namespace kivro

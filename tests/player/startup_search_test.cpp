@@ -1,0 +1,177 @@
+// Which names start-up tries for an argument, what it keeps, how it ends.
+#include <string>
+#include <vector>
+
+#include "player/startup.h"
+#include "tests/player/startup_fixture.h"
+
+namespace kivro::test {
+namespace {
+
+struct SearchCase {
+  const char* label;
+  Text argument;
+  std::vector<Text> present;  // files that exist
+  std::vector<Text> tried;    // every name opened, in order
+  bool found;
+  Text dir, name, ext;        // the name parts afterwards
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.label; }
+
+class SearchTest : public StartupTest, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(SearchTest, TriesTheCandidatesInOrder) {
+  const SearchCase& c = GetParam();
+  for (const Text& name : c.present) dos.AddFile(name, "T120 C\r\n");
+  const StartOutcome outcome = Start({c.argument});
+  EXPECT_EQ(dos.OpenLog(), c.tried);
+  EXPECT_EQ(FileFound, c.found);
+  EXPECT_EQ(ScoreFile != nullptr, c.found);
+  EXPECT_EQ(outcome.ended, !c.found);
+  EXPECT_EQ(outcome.exitCode, c.found ? 0 : 1);
+  EXPECT_EQ(ScoreDir, c.dir);
+  EXPECT_EQ(ScoreName, c.name);
+  EXPECT_EQ(ScoreExt, c.ext);
+  EXPECT_EQ(ScoreBase, c.dir + c.name);
+  EXPECT_LE(dos.OpenFiles(), 1);
+}
+
+const Text kMusic = "C:\\MUSIC\\";
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SearchTest,
+    ::testing::Values(
+        SearchCase{"plain_name_tries_mml_then_mdt", "song", {},
+                   {kMusic + "SONG.MML", kMusic + "SONG.MDT"}, false, kMusic, "SONG", ".MDT"},
+        SearchCase{"mml_wins_and_mdt_is_never_opened", "song",
+                   {kMusic + "SONG.MML", kMusic + "SONG.MDT"}, {kMusic + "SONG.MML"}, true, kMusic,
+                   "SONG", ".MML"},
+        SearchCase{"mdt_when_mml_is_missing", "song", {kMusic + "SONG.MDT"},
+                   {kMusic + "SONG.MML", kMusic + "SONG.MDT"}, true, kMusic, "SONG", ".MDT"},
+        SearchCase{"other_drive_with_extension", "a:song.mml", {}, {"A:\\DATA\\SONG.MML"}, false,
+                   "A:\\DATA\\", "SONG", ".MML"},
+        SearchCase{"drive_without_directory_starts_at_its_root", "b:song", {},
+                   {"B:\\SONG.MML", "B:\\SONG.MDT"}, false, "B:\\", "SONG", ".MDT"},
+        SearchCase{"other_byte_as_drive_stays", "1:x.mml", {}, {"1:\\X.MML"}, false, "1:\\", "X",
+                   ".MML"},
+        SearchCase{"rooted_path", "\\song", {}, {"C:\\SONG.MML", "C:\\SONG.MDT"}, false, "C:\\",
+                   "SONG", ".MDT"},
+        SearchCase{"dot_dot_goes_up", "..\\song", {}, {"C:\\SONG.MML", "C:\\SONG.MDT"}, false,
+                   "C:\\", "SONG", ".MDT"},
+        SearchCase{"dot_dot_at_the_root_is_dropped", "..\\..\\song", {},
+                   {"C:\\SONG.MML", "C:\\SONG.MDT"}, false, "C:\\", "SONG", ".MDT"},
+        SearchCase{"single_dot_is_dropped", "a:\\x\\.\\y\\..\\z.mml", {}, {"A:\\X\\Z.MML"}, false,
+                   "A:\\X\\", "Z", ".MML"},
+        SearchCase{"trailing_dot_dot_leaves_the_root", "c:\\music\\..", {}, {"C:\\.MML", "C:\\.MDT"},
+                   false, "C:\\", "", ".MDT"},
+        SearchCase{"final_dot_is_an_extension_of_its_own", "song.", {}, {kMusic + "SONG."}, false,
+                   kMusic, "SONG", "."},
+        SearchCase{"extension_cut_to_four_bytes", "song.mmlx", {kMusic + "SONG.MML"},
+                   {kMusic + "SONG.MML"}, true, kMusic, "SONG", ".MML"},
+        SearchCase{"name_cut_to_eight_bytes", "longername", {},
+                   {kMusic + "LONGERNA.MML", kMusic + "LONGERNA.MDT"}, false, kMusic, "LONGERNA",
+                   ".MDT"},
+        SearchCase{"first_dot_starts_the_extension", "x.y.z", {}, {kMusic + "X.Y.Z"}, false, kMusic,
+                   "X", ".Y.Z"},
+        SearchCase{"dot_in_a_directory_is_no_extension", "a.b\\song", {},
+                   {kMusic + "A.B\\SONG.MML", kMusic + "A.B\\SONG.MDT"}, false, kMusic + "A.B\\",
+                   "SONG", ".MDT"},
+        SearchCase{"trailing_backslash_leaves_name_and_extension_empty", "music\\", {},
+                   {kMusic + "MUSIC\\.MML", kMusic + "MUSIC\\.MDT"}, false, kMusic + "MUSIC\\", "",
+                   ".MDT"},
+        SearchCase{"drive_alone_is_its_current_directory", "c:", {}, {kMusic + ".MML", kMusic + ".MDT"},
+                   false, kMusic, "", ".MDT"},
+        SearchCase{"leading_dot_name_is_kept", ".hidden", {}, {kMusic + ".HID"}, false, kMusic, "",
+                   ".HID"},
+        SearchCase{"three_dots_are_a_name", "...\\x", {},
+                   {kMusic + "...\\X.MML", kMusic + "...\\X.MDT"}, false, kMusic + "...\\", "X",
+                   ".MDT"},
+        // 表 is 0x95 0x5C: its second byte is the backslash's code.
+        SearchCase{"second_byte_5c_is_no_separator", "\x95\x5C", {},
+                   {kMusic + "\x95\x5C.MML", kMusic + "\x95\x5C.MDT"}, false, kMusic, "\x95\x5C",
+                   ".MDT"},
+        SearchCase{"second_byte_5c_before_dot_dot_is_no_component_end", "\x95\x5C..\\song", {},
+                   {kMusic + "\x95\x5C..\\SONG.MML", kMusic + "\x95\x5C..\\SONG.MDT"}, false,
+                   kMusic + "\x95\x5C..\\", "SONG", ".MDT"},
+        // Ｂ is 0x82 0x61: its second byte is the code of 'a'.
+        SearchCase{"second_byte_of_lower_case_code_stays", "\x82\x61x.mml", {kMusic + "\x82\x61X.MML"},
+                   {kMusic + "\x82\x61X.MML"}, true, kMusic, "\x82\x61X", ".MML"}),
+    [](const ::testing::TestParamInfo<SearchCase>& row) { return std::string(row.param.label); });
+
+TEST_F(StartupTest, DirectoryIsCutAt67BytesAndTheNameStartsAfterTheWholeOfIt) {
+  const Text deep(64, 'D');  // C:\ + 64 + \ = 68 bytes
+  dos.SetDirectory('C', deep);
+  Start({"song.mml"});
+  const Text cut = "C:\\" + deep;  // the last backslash is cut off
+  EXPECT_EQ(ScoreDir, cut);
+  EXPECT_EQ(ScoreName, "SONG");
+  EXPECT_EQ(dos.OpenLog(), std::vector<Text>{cut + "SONG.MML"});
+}
+
+TEST_F(StartupTest, HostLimitKeepsALongDirectoryWhole) {
+  const Text deep(200, 'D');
+  dos.SetDirectory('C', deep);
+  dos.SetDirectoryLimit(kMaxTextLength);
+  Start({"song.mml"});
+  EXPECT_EQ(ScoreDir, "C:\\" + deep + "\\");
+  EXPECT_EQ(dos.OpenLog(), std::vector<Text>{"C:\\" + deep + "\\SONG.MML"});
+}
+
+TEST_F(StartupTest, PathBeyondTheTextLimitOpensNothing) {
+  const Text deep(250, 'D');
+  dos.SetDirectory('C', deep);
+  dos.SetDirectoryLimit(kMaxTextLength);
+  const Text cut = ("C:\\" + deep + "\\SONG.MML").substr(0, kMaxTextLength);
+  dos.AddFile(cut, "");
+  const StartOutcome outcome = Start({"song.mml"});
+  EXPECT_TRUE(dos.OpenLog().empty());
+  EXPECT_EQ(outcome.exitCode, 1);
+}
+
+struct WordsCase {
+  const char* label;
+  std::vector<Text> words;
+};
+
+void PrintTo(const WordsCase& c, std::ostream* os) { *os << c.label; }
+
+class WordCountTest : public StartupTest, public ::testing::WithParamInterface<WordsCase> {};
+
+TEST_P(WordCountTest, AnyCountButOneShowsTheBannerAndEndsWithZero) {
+  dos.AddFile("C:\\MUSIC\\SONG.MML", "");
+  const StartOutcome outcome = Start(GetParam().words);
+  EXPECT_TRUE(outcome.ended);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_TRUE(dos.OpenLog().empty());
+  EXPECT_EQ(ScoreFile, nullptr);
+  EXPECT_NE(outcome.written.find("KIVRO ["), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, WordCountTest,
+                         ::testing::Values(WordsCase{"none", {}}, WordsCase{"two", {"song", "song"}},
+                                           WordsCase{"three", {"a", "b", "c"}}),
+                         [](const ::testing::TestParamInfo<WordsCase>& row) {
+                           return std::string(row.param.label);
+                         });
+
+TEST_F(StartupTest, ProbeFileBindsOnlyTheFirst79Bytes) {
+  const Text name = "C:\\" + Text(90, 'N');
+  dos.AddFile(name.substr(0, 79), "x");
+  ProbeFile(name, dos);
+  EXPECT_TRUE(FileFound);
+  EXPECT_EQ(dos.OpenLog(), std::vector<Text>{name.substr(0, 79)});
+}
+
+TEST_F(StartupTest, FoundFileIsOpenAtItsStart) {
+  dos.AddFile("C:\\MUSIC\\SONG.MDT", "T150 L8 C\r\n");
+  Start({"song"});
+  ASSERT_NE(ScoreFile, nullptr);
+  std::vector<std::uint8_t> buffer(64);
+  const ReadResult read = ScoreFile->Read(buffer);
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<long>(read.count)), "T150 L8 C\r\n");
+  EXPECT_EQ(dos.OpenFiles(), 1);
+}
+
+}  // namespace
+}  // namespace kivro::test
