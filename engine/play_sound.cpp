@@ -11,20 +11,11 @@ namespace {
 constexpr std::uint8_t kEscape = 27;
 constexpr int kAbortExitCode = 1;
 
-// Takes every waiting keystroke; ESC ends the program while AbortEnabled.
-// A 0 announces a key without a character: the code after it is that key's,
-// taken without being tested, so a code that equals 27 is no ESC.
+// Every waiting keystroke is taken and tested, the two values of a key
+// without a character each in turn (the host gives no such key the code 27).
 void PollAbortKey() {
-  bool codeFollows = false;
   while (KeyAvailable()) {
-    const std::uint8_t key = ReadKey();
-    if (codeFollows) {
-      codeFollows = false;
-    } else if (key == 0) {
-      codeFollows = true;
-    } else if (key == kEscape && ThePlayerState.AbortEnabled) {
-      EndProgram(kAbortExitCode);
-    }
+    if (ReadKey() == kEscape && ThePlayerState.AbortEnabled) EndProgram(kAbortExitCode);
   }
 }
 

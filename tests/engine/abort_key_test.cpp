@@ -44,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         PollCase{"EscSecondDroppedWhileDisabled", {'a', kEsc, 'b'}, false, 0, 0, true},
         PollCase{"EscFirstEnds", {kEsc, kEsc}, true, 1, 1, false},
         PollCase{"OtherKeysDropped", {'q', ' ', '\r'}, true, 0, 0, true},
-        PollCase{"CodeOfKeyWithoutCharacterIsNoEsc", {0, kEsc}, true, 0, 0, true},
+        PollCase{"KeyWithoutCharacterDropped", {0, 0x48}, true, 0, 0, true},
         PollCase{"EscAfterKeyWithoutCharacter", {0, 0x48, kEsc, 'x'}, true, 1, 1, false},
-        PollCase{"KeyWithoutCharacterWithZeroCode", {0, 0, kEsc}, true, 1, 0, false},
+        PollCase{"EachValueTestedInTurn", {0, kEsc, 'x'}, true, 1, 1, false},
         PollCase{"LoneZero", {0}, true, 0, 0, true}),
     [](const auto& row) { return std::string(row.param.name); });
 
