@@ -1,0 +1,32 @@
+#pragma once
+// A second, whole-string way to octflip's output, written apart from the
+// streaming one so the two can be compared on any input.
+
+#include <string>
+#include <string_view>
+
+namespace kivro::octflip::testing {
+
+inline std::string ReferenceFlip(std::string_view input) {
+  input = input.substr(0, input.find('\x1a'));
+  std::string output;
+  std::size_t start = 0;
+  while (start < input.size()) {
+    const std::size_t carriageReturn = input.find('\r', start);
+    const std::string_view line = input.substr(start, carriageReturn - start);
+    const std::size_t comment = line.find(';');
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      char byte = line[i];
+      if (i < comment && byte == '<') byte = '>';
+      else if (i < comment && byte == '>') byte = '<';
+      output += byte;
+    }
+    output += "\r\n";
+    if (carriageReturn == std::string_view::npos) break;
+    start = carriageReturn + 1;
+    if (start < input.size() && input[start] == '\n') ++start;
+  }
+  return output;
+}
+
+}  // namespace kivro::octflip::testing
