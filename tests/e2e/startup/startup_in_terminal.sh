@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# kivro's start-up at a real terminal: the usage banner, the not-found
+# messages in UTF-8 with exit codes 0 and 1, a score found whatever the case
+# of its name, and the terminal modes left as they were.
+# Usage: startup_in_terminal.sh <kivro program>
+source "$(dirname "$0")/../lib.sh"
+kivro=$(realpath "$1")
+e2e_init startup
+
+scores="$E2E_WORK/曲集"
+mkdir -p "$scores/Sub"
+printf 'T240 L16 C\r\n' >"$scores/song.mml"
+printf 'T240 L16 D\r\n' >"$scores/Sub/Tune.MDT"
+# The directory as the player shows it: drive C:, backslashes, a..z upper-cased.
+shown="C:$(printf '%s' "$scores" | LC_ALL=C tr 'a-z/' 'A-Z\\')"
+
+check_banner() {
+  e2e_wait_exit 10
+  e2e_expect_exit 0
+  e2e_expect_screen "Kivrotal Player/98  Version 1.1 - MML player for the terminal"
+  e2e_expect_screen "使い方: KIVRO [ﾐｭｰｼﾞｯｸﾏｸﾛファイル名]"
+  e2e_stty_unchanged
+}
+
+e2e_run "$scores" "$kivro"
+check_banner
+e2e_run "$scores" "$kivro" song song
+check_banner
+e2e_run "$scores" "$kivro" ""
+check_banner
+
+e2e_run "$scores" "$kivro" nosuch
+e2e_wait_exit 10
+e2e_expect_exit 1
+e2e_expect_screen "ファイル\"$shown\\NOSUCH.(MML|MDT)\"が見つかりません．"
+e2e_stty_unchanged
+
+e2e_run "$scores" "$kivro" song.mdt
+e2e_wait_exit 10
+e2e_expect_exit 1
+e2e_expect_screen "ファイル\"$shown\\SONG.MDT\"が見つかりません．"
+e2e_stty_unchanged
+
+# Found: the score loads and plays to its end (exit code 0, no message left).
+e2e_run "$scores" "$kivro" SONG
+e2e_wait_exit 20
+e2e_expect_exit 0
+e2e_expect_no_screen "見つかりません"
+e2e_stty_unchanged
+
+e2e_run "$scores" "$kivro" sub/tune
+e2e_wait_exit 20
+e2e_expect_exit 0
+e2e_expect_no_screen "見つかりません"
+e2e_stty_unchanged
+
+echo "ok"
