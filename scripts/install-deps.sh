@@ -11,6 +11,7 @@ packages=(
   tmux
   pulseaudio pulseaudio-utils
   sox
+  time
   locales
 )
 
