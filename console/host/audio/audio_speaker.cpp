@@ -81,6 +81,9 @@ struct AudioSpeaker::Impl {
   bool sounding = false;
 
   // Declared last: closed first, before anything the callback touches goes.
+  // The library reports failures of its own threads (a server that went
+  // away) on stderr at any moment, so fd 2 stays quiet while it is open.
+  std::unique_ptr<QuietStderr> quiet;
   std::unique_ptr<PaLibrary> library;
   std::unique_ptr<PaStream, StreamCloser> stream;
 
@@ -245,7 +248,7 @@ std::int64_t AudioSpeaker::ScheduleHeardNs() const {
 }
 
 std::unique_ptr<AudioSpeaker> OpenAudioSpeaker(std::string& whyNot) {
-  QuietStderr quiet;
+  auto quiet = std::make_unique<QuietStderr>();
   SignalsBlocked blocked;
   auto library = std::make_unique<PaLibrary>();
   if (!library->open) {
@@ -275,6 +278,7 @@ std::unique_ptr<AudioSpeaker> OpenAudioSpeaker(std::string& whyNot) {
     whyNot = std::string("cannot open the audio output: ") + Pa_GetErrorText(error);
     return nullptr;
   }
+  impl->quiet = std::move(quiet);
   impl->library = std::move(library);
   impl->stream.reset(raw);
   const std::int64_t now = MonotonicNs();

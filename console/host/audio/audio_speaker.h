@@ -14,6 +14,10 @@
 // If the sound server goes away mid-score, waits keep their deadlines and
 // playback goes on in silence. Ctrl-C and termination signals cut a wait
 // short and are acted on at once (CheckUserBreak).
+//
+// While the speaker is open, fd 2 points at /dev/null: the audio library
+// writes its own threads' failures there at any moment, and they must not
+// garble the screen. It is given back when the speaker closes.
 
 #include <cstdint>
 #include <memory>
