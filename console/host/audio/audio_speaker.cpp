@@ -13,6 +13,7 @@
 #include "console/host/audio/square_wavetable.h"
 #include "console/host/audio/stream_anchor.h"
 #include "console/host/audio/tone_renderer.h"
+#include "console/exit_chain.h"
 #include "console/stop_key.h"
 
 namespace kivro {
@@ -172,9 +173,10 @@ AudioSpeaker::~AudioSpeaker() {
   if (s.healthy && !s.silenced && s.schedule.Started()) {
     // Let what is scheduled be heard before the stream goes.
     s.FlushPendingStart();
+    // Never more than the lead: a wait cut short leaves its note unheard.
     const std::int64_t now = MonotonicNs();
     const std::int64_t end = s.HeardNs(s.schedule.Now(), s.Timing()) + 10 * kMs;
-    SleepUntilNs(std::min(end, now + 1000 * kMs));
+    SleepUntilNs(std::min(end, now + s.MinimumLeadNs() + kSlackNs + 10 * kMs));
   }
 }
 
@@ -217,7 +219,7 @@ void AudioSpeaker::Silence() {
 void AudioSpeaker::DelayMs(std::uint16_t ms) {
   Impl& s = *impl_;
   if (ms == 0) {
-    CheckUserBreak();
+    EndOnBreak();
     return;
   }
   s.CatchUp();
@@ -233,9 +235,15 @@ void AudioSpeaker::DelayMs(std::uint16_t ms) {
     const std::int64_t now = MonotonicNs();
     if (now >= deadline) break;
     SleepUntilNs(std::min(deadline, now + kSliceNs));
-    CheckUserBreak();
+    EndOnBreak();
     s.CheckHealth();
   }
+  EndOnBreak();
+}
+
+void AudioSpeaker::EndOnBreak() {
+  // The program is about to end: the rest of the note must not be heard.
+  if (UserBreakPending() && !ExitInProgress()) Silence();
   CheckUserBreak();
 }
 

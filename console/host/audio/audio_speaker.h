@@ -13,7 +13,7 @@
 //
 // If the sound server goes away mid-score, waits keep their deadlines and
 // playback goes on in silence. Ctrl-C and termination signals cut a wait
-// short and are acted on at once (CheckUserBreak).
+// short: the speaker falls silent and CheckUserBreak acts on them at once.
 //
 // While the speaker is open, fd 2 points at /dev/null: the audio library
 // writes its own threads' failures there at any moment, and they must not
@@ -54,6 +54,9 @@ class AudioSpeaker : public Speaker, public Clock {
   std::int64_t ScheduleHeardNs() const;
 
  private:
+  // Silences the speaker when a break or termination is pending, then acts on it.
+  void EndOnBreak();
+
   std::unique_ptr<Impl> impl_;
 };
 
