@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"first_case_variant_in_byte_order", {{"song.mml", "s"}, {"Song.mml", "S"}}, "song.mml", "S"},
         FindCase{"japanese_directory", {{"音楽/曲.mml", "j"}}, "音楽/曲.mml", "j"},
         FindCase{"directory_named_by_a_yen_sign", {{"¥/x.mml", "y"}, {"x.mml", "no"}}, "¥/x.mml", "y"},
+        // 〜 (U+301C) comes back from CP932 as ～ (U+FF5E); matching in Shift-JIS still finds it.
+        FindCase{"name_with_a_one_way_character", {{"〜/x.mml", "w"}}, "〜/x.mml", "w"},
         FindCase{"directory_is_never_opened", {{"song.mml/", ""}}, "song.mml", std::nullopt},
         FindCase{"name_ending_in_a_backslash", {{"music/", ""}}, "music/", std::nullopt},
         FindCase{"missing_file", {{"song.mml", "s"}}, "song.mdt", std::nullopt},
