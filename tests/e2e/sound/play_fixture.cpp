@@ -1,11 +1,17 @@
-// Plays the sound fixture on the host's real audio output, then ends.
-// Prints the fixture's length in ms first. Exit codes: 0 played, 3 no audio
-// output (the reason on stderr), 4 the stream died on the way.
+// Plays the sound fixture through the MML engine on the host's real audio
+// output (the screen is a virtual one), then ends. Prints the fixture's
+// length in ms first. Exit codes: 0 played, 3 no audio output (the reason on
+// stderr), 4 the stream died on the way.
 
 #include <cstdio>
 #include <string>
 
+#include "console/console.h"
+#include "console/emulated_console.h"
 #include "console/host/audio/audio_speaker.h"
+#include "console/virtual_devices.h"
+#include "engine/mml.h"
+#include "engine/player_state.h"
 #include "tests/e2e/sound/sound_fixture.h"
 
 int main() {
@@ -19,11 +25,12 @@ int main() {
   for (const auto& step : kivro::sound::FixtureSteps()) totalMs += kivro::sound::StepMs(step);
   std::printf("fixture_ms %ld\n", totalMs);
   std::fflush(stdout);
-  for (const kivro::sound::FixtureStep& step : kivro::sound::FixtureSteps()) {
-    const auto ms = static_cast<std::uint16_t>(kivro::sound::StepMs(step));
-    if (step.note != 0) speaker->StartTone(static_cast<std::uint16_t>(kivro::sound::TableHz(step.note)));
-    speaker->DelayMs(ms);
-    if (step.note != 0) speaker->StopTone();
-  }
+
+  kivro::EmulatedConsole screen;
+  kivro::ScriptedKeyboard keys;
+  kivro::ConsoleBinding binding(screen, keys, *speaker, *speaker);
+  kivro::InitConsole();
+  kivro::InitEngine();
+  for (const std::string& line : kivro::sound::FixtureMml()) kivro::PlayMmlLine(line);
   return speaker->Healthy() ? 0 : 4;
 }
