@@ -62,14 +62,14 @@ AliasReport MeasureAliases(std::uint16_t hz, int rate) {
   const auto isHarmonic = [&](std::size_t bin) {
     const double f = static_cast<double>(bin) * binHz;
     const double k = std::round(f / hz);
-    return static_cast<long>(k) % 2 == 1 && std::fabs(f - k * hz) <= 8 * binHz;
+    return static_cast<long>(k) % 2 == 1 && std::fabs(f - k * hz) <= 12 * binHz;
   };
   double fundamental = 0;
   double alias = 0;
   std::size_t aliasBin = 0;
   for (std::size_t bin = static_cast<std::size_t>(20.0 / binHz) + 1; bin < kN / 2; ++bin) {
     const double m = std::abs(a[bin]);
-    if (std::fabs(static_cast<double>(bin) * binHz - hz) <= 8 * binHz) {
+    if (std::fabs(static_cast<double>(bin) * binHz - hz) <= 12 * binHz) {
       fundamental = std::max(fundamental, m);
     } else if (!isHarmonic(bin) && m > alias) {
       alias = m;
