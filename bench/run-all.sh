@@ -15,3 +15,9 @@ bash bench/octflip_stream.sh "$BUILD" 400
 
 # player: loading (bytes_per_second of a 700-line score and of one endless line).
 "$BUILD/bench_score_loading" --benchmark_min_time=0.5
+
+# audio: alias level of every pitch, rendering speed (items_per_second =
+# frames per second), then timing, lead and CPU of the real speaker through a
+# private sound server (a 70 s score).
+"$BUILD/bench_audio_alias" --benchmark_min_time=0.5
+bash bench/timing_sound.sh "$BUILD"

@@ -65,8 +65,7 @@ int main(int argc, char** argv) {
   long atMs = 0;
   const double cpuStart = CpuSeconds();
   const std::int64_t wallStart = kivro::MonotonicNs();
-  // Three passes, each an octave higher and 20 % faster than the one before
-  // it would be at tempo 120... kept simple: tempo 100, 120, 144.
+  // The tune twice (the second time an octave up) at each of three tempos.
   for (const int tempo : {100, 120, 144}) {
     for (int octave = 0; octave < 2; ++octave) {
       for (const Note& n : kTune) {
