@@ -21,7 +21,10 @@ namespace kivro {
 namespace {
 
 constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
-constexpr std::string_view kGiveScreenBack = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+// The alternate screen is blanked in default colours before it is left: a
+// terminal that keeps its lines when it was resized meanwhile (tmux) would
+// otherwise put them into the shell's screen.
+constexpr std::string_view kGiveScreenBack = "\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
