@@ -21,3 +21,7 @@ bash bench/octflip_stream.sh "$BUILD" 400
 # private sound server (a 70 s score).
 "$BUILD/bench_audio_alias" --benchmark_min_time=0.5
 bash bench/timing_sound.sh "$BUILD"
+
+# console: terminal renderer, a full frame, a note's update, a scrolled screen
+# (time per frame; `bytes` = output per frame).
+"$BUILD/bench_renderer" --benchmark_min_time=0.5
