@@ -180,6 +180,8 @@ KeyDecoder::Verdict KeyDecoder::Classify() {
     ready_.push_back(15);
     return Verdict::Complete;
   }
+  // CSI row;column R is a cursor position report, not F3, unless on row 1.
+  if (last == 'R' && parameters[0] > 1) return Verdict::Complete;
   if (const Codes* key = KeyOfFinal(static_cast<char>(last))) return push(*key, modifier);
   return Verdict::Complete;
 }

@@ -244,6 +244,23 @@ TEST_F(HostConsoleTest, ResizeRedrawsEverythingThatFits) {
   EXPECT_EQ(redraw.find("\x1b[11;1H"), std::string::npos);  // row 11 is off the terminal
 }
 
+TEST_F(HostConsoleTest, ResumeTakesTerminalAgainAndRedraws) {
+  test::PseudoTerminal terminal;
+  HostConsole host(OnTerminal(terminal));
+  host.Start();
+  ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+  ClearScreen();
+  terminal.Mark("#0");
+  terminal.ReadUntil("#0");
+  terminal.SetModes(terminal.ModesAtOpening());  // what a job-control shell does while the program is stopped
+  raise(SIGCONT);
+  SetCursor(1, 1);
+  terminal.Mark("#");
+  const std::string redraw = terminal.ReadUntil("#");
+  EXPECT_TRUE(Raw(terminal.SlaveModes()));
+  EXPECT_EQ(redraw.rfind(std::string(kTakeScreen) + "\x1b[0m\x1b[2J", 0), 0u) << redraw;
+}
+
 TEST_F(HostConsoleTest, CrashGivesTerminalBackThenDiesBySignal) {
   test::PseudoTerminal terminal;
   const pid_t child = fork();

@@ -57,6 +57,8 @@ const KeyCase kCases[] = {
     {"SequenceInPieces", {{"\x1b", 0}, {"[", 10}, {"A", 20}}, 20, {0, 72}},
     {"PiecesWithinTimeoutEachTime", {{"\x1b", 0}, {"[1;", 30}, {"5C", 60}}, 60, {0, 116}},
     {"UnknownSequenceDropped", {{"\x1b[200~b", 0}}, 0, {'b'}},
+    {"LateCursorReportDropped", {{"\x1b[12;40Rd", 0}}, 0, {'d'}},
+    {"ModifiedF3NotAReport", {{"\x1b[1;5R", 0}}, 0, {0, 96}},
     {"UnknownFinalDropped", {{"\x1b[E\x1bOZc", 0}}, 0, {'c'}},
     {"CutShortSequenceGivesItsBytes", {{"\x1b[1;", 0}}, kTimeout, {27, '[', '1', ';'}},
     {"ControlByteEndsSequence", {{"\x1b[\r", 0}}, 0, {27, '[', 13}},

@@ -25,6 +25,7 @@ class PseudoTerminal {
     slavePath_ = ptsname(master_);
     // Held open so the master never sees a hang-up between console sessions.
     slave_ = open(slavePath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    tcgetattr(slave_, &atOpening_);
   }
   ~PseudoTerminal() {
     close(slave_);
@@ -70,6 +71,8 @@ class PseudoTerminal {
     tcgetattr(slave_, &modes);
     return modes;
   }
+  const termios& ModesAtOpening() const { return atOpening_; }
+  void SetModes(const termios& modes) const { tcsetattr(slave_, TCSANOW, &modes); }
   void SetSize(int columns, int rows) const {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
@@ -82,6 +85,7 @@ class PseudoTerminal {
   int slave_ = -1;
   std::string slavePath_;
   std::string received_;
+  termios atOpening_{};
 };
 
 }  // namespace kivro::test
