@@ -1,7 +1,7 @@
 # The two set-up commands: `make play` and `make test`. Both install what is
 # missing, configure and build first.
 BUILD ?= build
-SCORE ?= examples/furusato.mml
+SCORE ?= examples/sakura.mml
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps configure build play test bench clean
