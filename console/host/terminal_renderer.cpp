@@ -99,11 +99,11 @@ void TerminalRenderer::WriteRun(const TextScreen& screen, int row, int first, in
     // A trail half is drawn with its lead; one whose lead is not in the run
     // cannot occur, as runs hold whole characters.
     if (cell.kind == CellKind::DoubleTrail) continue;
-    WriteCell(cell, column, row, out);
+    WriteCell(cell, column, out);
   }
 }
 
-void TerminalRenderer::WriteCell(const Cell& cell, int column, int /*row*/, std::string& out) {
+void TerminalRenderer::WriteCell(const Cell& cell, int column, std::string& out) {
   const std::string sgr = SgrFor(cell.attributes, depth_);
   if (sgr != currentSgr_) {
     out += sgr;

@@ -31,7 +31,7 @@ class TerminalRenderer {
 
  private:
   void WriteRun(const TextScreen& screen, int row, int first, int last, std::string& out);
-  void WriteCell(const Cell& cell, int column, int row, std::string& out);
+  void WriteCell(const Cell& cell, int column, std::string& out);
 
   CellGlyphs& glyphs_;
   ColorDepth depth_;
