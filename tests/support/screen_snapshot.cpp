@@ -2,43 +2,28 @@
 
 #include <string_view>
 
-#include "tests/support/cp932.h"
-#include "tests/support/pc98_glyphs.h"
+#include "console/host/cell_glyphs.h"
 
 namespace kivro::test {
 namespace {
 
-char32_t FirstCodePoint(std::string_view utf8) {
-  const auto b0 = static_cast<unsigned char>(utf8[0]);
-  if (b0 < 0x80) return b0;
-  const int extra = b0 >= 0xF0 ? 3 : b0 >= 0xE0 ? 2 : 1;
-  char32_t cp = b0 & (0x3F >> extra);
-  for (int i = 1; i <= extra && static_cast<std::size_t>(i) < utf8.size(); ++i) {
-    cp = (cp << 6) | (static_cast<unsigned char>(utf8[static_cast<std::size_t>(i)]) & 0x3F);
-  }
-  return cp;
+// The terminal renderer's own translation, so a snapshot shows each cell as
+// the terminal does.
+CellGlyphs& Glyphs() {
+  static CellGlyphs glyphs;
+  return glyphs;
 }
 
-// East Asian Wide and Fullwidth blocks that CP932 reaches.
-bool IsWide(char32_t cp) {
-  return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0x303E) ||
-         (cp >= 0x3041 && cp <= 0x33FF) || (cp >= 0x3400 && cp <= 0x4DBF) ||
-         (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xA000 && cp <= 0xA4CF) ||
-         (cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0xF900 && cp <= 0xFAFF) ||
-         (cp >= 0xFE30 && cp <= 0xFE4F) || (cp >= 0xFF00 && cp <= 0xFF60) ||
-         (cp >= 0xFFE0 && cp <= 0xFFE6);
-}
-
+// A two-column character stands in its first cell; one whose Unicode form is
+// narrow is followed by a blank, so the grid stays aligned.
 std::string DoubleByteGlyph(const Cell& cell) {
-  const char bytes[2] = {static_cast<char>(cell.byte), static_cast<char>(cell.trail)};
-  std::string glyph = DecodeCp932(std::string_view(bytes, 2)).value_or("\xEF\xBF\xBD");
-  if (glyph.empty() || !IsWide(FirstCodePoint(glyph))) glyph += ' ';
-  return glyph;
+  const DoubleGlyph& glyph = Glyphs().Double(cell.byte, cell.trail);
+  return glyph.terminalColumns == 1 ? glyph.utf8 + ' ' : glyph.utf8;
 }
 
 void AppendCell(std::string& out, const Cell& cell) {
   switch (cell.kind) {
-    case CellKind::Single: out += SingleByteGlyph(cell.byte); break;
+    case CellKind::Single: out += Glyphs().Single(cell.byte); break;
     case CellKind::DoubleLead: out += DoubleByteGlyph(cell); break;
     case CellKind::DoubleTrail: break;  // covered by its lead cell
   }
@@ -108,8 +93,7 @@ std::string RowText(const TextScreen& screen, int row, int first, int last) {
     const Cell& cell = screen.At(column, row);
     // A two-column character shows as itself here, with no blank after it.
     if (cell.kind == CellKind::DoubleLead) {
-      const char bytes[2] = {static_cast<char>(cell.byte), static_cast<char>(cell.trail)};
-      out += DecodeCp932(std::string_view(bytes, 2)).value_or("\xEF\xBF\xBD");
+      out += Glyphs().Double(cell.byte, cell.trail).utf8;
     } else {
       AppendCell(out, cell);
     }

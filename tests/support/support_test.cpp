@@ -8,35 +8,10 @@
 #include "console/emulated_console.h"
 #include "tests/support/cp932.h"
 #include "tests/support/golden_file.h"
-#include "tests/support/pc98_glyphs.h"
 #include "tests/support/screen_snapshot.h"
 
 namespace kivro::test {
 namespace {
-
-struct GlyphCase {
-  std::uint8_t byte;
-  const char* utf8;
-};
-
-class GlyphTest : public ::testing::TestWithParam<GlyphCase> {};
-
-TEST_P(GlyphTest, ShowsAsTheTerminalCharacter) {
-  EXPECT_EQ(SingleByteGlyph(GetParam().byte), GetParam().utf8);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, GlyphTest,
-    ::testing::Values(GlyphCase{0x9C, "╭"}, GlyphCase{0x9D, "╮"}, GlyphCase{0x9E, "╰"},
-                      GlyphCase{0x9F, "╯"}, GlyphCase{0x95, "─"}, GlyphCase{0x96, "│"},
-                      GlyphCase{0x8A, "▍"}, GlyphCase{0x8E, "▉"}, GlyphCase{0x80, "▁"},
-                      GlyphCase{0x8F, "┼"}, GlyphCase{0x5C, "¥"}, GlyphCase{0x7E, "~"},
-                      GlyphCase{0x41, "A"}, GlyphCase{0xA1, "｡"}, GlyphCase{0xA5, "･"},
-                      GlyphCase{0xDF, "ﾟ"}, GlyphCase{0xE0, "═"}, GlyphCase{0xF0, "╳"},
-                      GlyphCase{0xF1, "円"}, GlyphCase{0xF7, "秒"}, GlyphCase{0x0B, "␋"},
-                      GlyphCase{0x1C, "→"}, GlyphCase{0x1F, "↓"}, GlyphCase{0xFC, "\\"},
-                      GlyphCase{0x00, " "}, GlyphCase{0x7F, " "}, GlyphCase{0xA0, " "},
-                      GlyphCase{0xFD, " "}));
 
 struct DecodeCase {
   const char* name;
@@ -71,11 +46,11 @@ std::string FirstRow(const EmulatedConsole& console) {
 TEST(ScreenSnapshot, TwoColumnCharactersKeepTheGridAligned) {
   EmulatedConsole console;
   console.WriteText("\x89\xB9" "a\x83\xBF" "b\x85\x40" "c", true);
-  // 音 is drawn two columns wide; α and the undecodable code are narrow and
-  // get a blank for their second column.
-  const std::string aligned = " 1 |音aα b\xEF\xBF\xBD c ";
+  // 音 is drawn two columns wide; α is narrow and gets a blank for its second
+  // column; the undecodable code shows as the two-column missing-character mark.
+  const std::string aligned = " 1 |音aα b〓c ";
   EXPECT_EQ(FirstRow(console).substr(0, aligned.size()), aligned);
-  EXPECT_EQ(RowText(console.Screen(), 1, 1, 10), "音aαb\xEF\xBF\xBD" "c ");
+  EXPECT_EQ(RowText(console.Screen(), 1, 1, 10), "音aαb〓c ");
 }
 
 TEST(ScreenSnapshot, PlanesShowColourAttributesAndCursor) {
