@@ -40,9 +40,10 @@ std::uint16_t TableHz(int note) {
   return static_cast<std::uint16_t>(std::lround(440.0 * std::pow(2.0, (note - 46) / 12.0)));
 }
 
-double CpuSeconds() {
+// The whole process (with the audio library's threads), or this thread only.
+double CpuSeconds(int who = RUSAGE_SELF) {
   rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  getrusage(who, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
@@ -64,28 +65,32 @@ int main(int argc, char** argv) {
   std::vector<double> leadsMs;
   long atMs = 0;
   const double cpuStart = CpuSeconds();
+  const double playerCpuStart = CpuSeconds(RUSAGE_THREAD);
   const std::int64_t wallStart = kivro::MonotonicNs();
-  // The tune twice (the second time an octave up) at each of three tempos.
-  for (const int tempo : {100, 120, 144}) {
-    for (int octave = 0; octave < 2; ++octave) {
-      for (const Note& n : kTune) {
-        double ms = 240000.0 / (tempo * n.length);
-        if (n.dotted) ms *= 1.5;
-        const auto wait = static_cast<std::uint16_t>(std::lround(ms));
-        if (n.note != 0) {
-          const int note = n.note + 12 * octave;
-          speaker->StartTone(TableHz(note));
-          schedule << atMs << ' ' << wait << ' ' << TableHz(note) << '\n';
-        }
-        speaker->DelayMs(wait);
-        leadsMs.push_back(static_cast<double>(speaker->ScheduleHeardNs() - kivro::MonotonicNs()) / 1e6);
-        if (n.note != 0) speaker->StopTone();
-        atMs += wait;
+  // The tune at three tempos, the middle one an octave up: 74 s.
+  struct Pass {
+    int tempo;
+    int octave;
+  };
+  for (const Pass pass : {Pass{100, 0}, Pass{120, 1}, Pass{144, 0}}) {
+    for (const Note& n : kTune) {
+      double ms = 240000.0 / (pass.tempo * n.length);
+      if (n.dotted) ms *= 1.5;
+      const auto wait = static_cast<std::uint16_t>(std::lround(ms));
+      if (n.note != 0) {
+        const int note = n.note + 12 * pass.octave;
+        speaker->StartTone(TableHz(note));
+        schedule << atMs << ' ' << wait << ' ' << TableHz(note) << '\n';
       }
+      speaker->DelayMs(wait);
+      leadsMs.push_back(static_cast<double>(speaker->ScheduleHeardNs() - kivro::MonotonicNs()) / 1e6);
+      if (n.note != 0) speaker->StopTone();
+      atMs += wait;
     }
   }
   const double wallMs = static_cast<double>(kivro::MonotonicNs() - wallStart) / 1e6;
   const double cpu = CpuSeconds() - cpuStart;
+  const double playerCpu = CpuSeconds(RUSAGE_THREAD) - playerCpuStart;
   std::sort(leadsMs.begin(), leadsMs.end());
   std::printf("score: %ld ms scheduled, %zu waits\n", atMs, leadsMs.size());
   std::printf("DelayMs return ahead of its sound: min %.1f ms, median %.1f ms, max %.1f ms\n",
@@ -94,6 +99,8 @@ int main(int argc, char** argv) {
               wallMs - static_cast<double>(atMs));
   std::printf("CPU: %.3f s for %.1f s of playback = %.3f %% of one core\n", cpu, wallMs / 1000,
               100.0 * cpu / (wallMs / 1000));
+  std::printf("     of which the player thread (waits, events, wavetables): %.3f %%\n",
+              100.0 * playerCpu / (wallMs / 1000));
   std::printf("stream healthy to the end: %s\n", speaker->Healthy() ? "yes" : "no");
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <portaudio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <span>
@@ -20,14 +21,17 @@ namespace kivro {
 namespace {
 
 constexpr int kPreferredRate = 48000;
-// Measured through PulseAudio: 30 ms asked gives about 37 ms from callback to
-// sink in 7.5 ms buffers without dropouts; much less drops out under load.
-constexpr double kSuggestedLatencySeconds = 0.030;
+// Measured through PulseAudio: buffers of about 21 ms keep the audio
+// library's own wake-ups under 1 % of a core (7.5 ms buffers cost 2 %), and
+// with them the least latency asked gives two buffers, about 42 ms, from the
+// callback to the sink, which did not drop out under load.
+constexpr double kSuggestedLatencySeconds = 0.020;
+constexpr double kBufferSeconds = 1024.0 / 48000.0;
 constexpr std::int64_t kMs = 1'000'000;
 // Time the player may spend between two waits before the schedule moves.
-constexpr std::int64_t kSlackNs = 8 * kMs;
+constexpr std::int64_t kSlackNs = 4 * kMs;
 // Longest sleep between two looks at the stream's health and the STOP key.
-constexpr std::int64_t kSliceNs = 25 * kMs;
+constexpr std::int64_t kSliceNs = 50 * kMs;
 // Callbacks come every few ms; this long without one means the server is gone.
 constexpr std::int64_t kStallNs = 250 * kMs;
 
@@ -74,6 +78,7 @@ struct AudioSpeaker::Impl {
   AnchorSnapshot beforeFirstCallback;
   std::optional<ToneEvent> pendingStart;
   std::int64_t maxLatencyNs = 0;
+  std::int64_t lastDecayNs = 0;
   std::int64_t maxBufferFrames = 0;
   std::int64_t seenCallbacks = 0;
   std::int64_t lastProgressNs = 0;
@@ -105,7 +110,11 @@ struct AudioSpeaker::Impl {
   AnchorSnapshot Timing() {
     AnchorSnapshot s = anchor.Read();
     if (s.callbacks == 0) return beforeFirstCallback;
-    maxLatencyNs = std::max(maxLatencyNs, s.latencyNs);
+    // A peak of the latency that decays by 10 ms a second: a late moment of
+    // the server raises the lead at once, and is forgotten soon after.
+    const std::int64_t now = MonotonicNs();
+    maxLatencyNs = std::max(s.latencyNs, maxLatencyNs - (now - lastDecayNs) / 100);
+    lastDecayNs = now;
     maxBufferFrames = std::max(maxBufferFrames, s.bufferFrames);
     return s;
   }
@@ -153,10 +162,11 @@ struct AudioSpeaker::Impl {
     if (count != seenCallbacks) {
       seenCallbacks = count;
       lastProgressNs = now;
-    } else if (now - lastProgressNs > kStallNs) {
-      healthy = false;
+      return;
     }
-    if (Pa_IsStreamActive(stream.get()) != 1) healthy = false;
+    // Asking the library costs more than reading the counter: only when the
+    // callbacks seem to have stopped.
+    if (now - lastProgressNs > kStallNs || Pa_IsStreamActive(stream.get()) != 1) healthy = false;
   }
 
   const SquareWavetable* WaveFor(std::uint16_t hz) {
@@ -280,8 +290,9 @@ std::unique_ptr<AudioSpeaker> OpenAudioSpeaker(std::string& whyNot) {
 
   auto impl = std::make_unique<AudioSpeaker::Impl>(rate);
   PaStream* raw = nullptr;
-  PaError error = Pa_OpenStream(&raw, nullptr, &out, rate, paFramesPerBufferUnspecified,
-                                paNoFlag, &AudioSpeaker::Impl::Callback, impl.get());
+  const auto bufferFrames = static_cast<unsigned long>(std::lround(kBufferSeconds * rate));
+  PaError error = Pa_OpenStream(&raw, nullptr, &out, rate, bufferFrames, paNoFlag,
+                                &AudioSpeaker::Impl::Callback, impl.get());
   if (error != paNoError) {
     whyNot = std::string("cannot open the audio output: ") + Pa_GetErrorText(error);
     return nullptr;
@@ -292,7 +303,9 @@ std::unique_ptr<AudioSpeaker> OpenAudioSpeaker(std::string& whyNot) {
   const std::int64_t now = MonotonicNs();
   impl->beforeFirstCallback.heardNs = now + static_cast<std::int64_t>(kSuggestedLatencySeconds * 1e9);
   impl->maxLatencyNs = static_cast<std::int64_t>(kSuggestedLatencySeconds * 1e9);
+  impl->maxBufferFrames = static_cast<std::int64_t>(bufferFrames);
   impl->lastProgressNs = now;
+  impl->lastDecayNs = now;
   error = Pa_StartStream(raw);
   if (error != paNoError) {
     whyNot = std::string("cannot start the audio output: ") + Pa_GetErrorText(error);

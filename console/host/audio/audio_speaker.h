@@ -1,14 +1,16 @@
 #pragma once
 // The speaker and the clock of the player on the host's default audio output
 // (PulseAudio or PipeWire through PortAudio): one mono stream at 48 kHz (or
-// the device's rate) with about 30 ms of output buffering.
+// the device's rate) in buffers of about 21 ms, about 42 ms of output latency.
 //
 // Timing is exact to the frame: the sum of the DelayMs waits since playback
 // started is the schedule, and every StartTone/StopTone becomes a tone event
 // at the stream frame of the present schedule time. DelayMs returns shortly
-// before its end is heard (at most about 60 ms early), sleeping to absolute
-// deadlines taken from the stream's own clock, so the screen is never behind
-// the sound and device-clock drift cannot accumulate. If the player is held
+// before its end is heard, sleeping to absolute deadlines taken from the
+// stream's own clock, so the screen is never behind the sound and
+// device-clock drift cannot accumulate. The lead is the latency plus one
+// buffer plus the articulation gap and a few ms: about 72 ms through
+// PulseAudio. If the player is held
 // up longer than that between waits, the rest of the schedule moves later.
 //
 // If the sound server goes away mid-score, waits keep their deadlines and
