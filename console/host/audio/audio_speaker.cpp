@@ -13,6 +13,7 @@
 #include "console/host/audio/host_process.h"
 #include "console/host/audio/square_wavetable.h"
 #include "console/host/audio/stream_anchor.h"
+#include "console/host/audio/stream_clock.h"
 #include "console/host/audio/tone_renderer.h"
 #include "console/exit_chain.h"
 #include "console/stop_key.h"
@@ -63,7 +64,11 @@ struct StreamCloser {
 }  // namespace
 
 struct AudioSpeaker::Impl {
-  explicit Impl(int streamRate) : rate(streamRate), renderer(streamRate), schedule(streamRate) {}
+  Impl(int streamRate, std::int64_t startNs, std::int64_t bufferFrames)
+      : rate(streamRate),
+        renderer(streamRate),
+        schedule(streamRate),
+        clock(streamRate, startNs, static_cast<std::int64_t>(kSuggestedLatencySeconds * 1e9), bufferFrames) {}
 
   // Shared with the callback.
   int rate;
@@ -75,11 +80,8 @@ struct AudioSpeaker::Impl {
   // The player thread only.
   FrameSchedule schedule;
   std::map<std::uint16_t, std::unique_ptr<SquareWavetable>> waves;
-  AnchorSnapshot beforeFirstCallback;
+  StreamClock clock;
   std::optional<ToneEvent> pendingStart;
-  std::int64_t maxLatencyNs = 0;
-  std::int64_t lastDecayNs = 0;
-  std::int64_t maxBufferFrames = 0;
   std::int64_t seenCallbacks = 0;
   std::int64_t lastProgressNs = 0;
   bool healthy = true;
@@ -107,33 +109,19 @@ struct AudioSpeaker::Impl {
     return paContinue;
   }
 
-  AnchorSnapshot Timing() {
-    AnchorSnapshot s = anchor.Read();
-    if (s.callbacks == 0) return beforeFirstCallback;
-    // A peak of the latency that decays by 10 ms a second: a late moment of
-    // the server raises the lead at once, and is forgotten soon after.
-    const std::int64_t now = MonotonicNs();
-    maxLatencyNs = std::max(s.latencyNs, maxLatencyNs - (now - lastDecayNs) / 100);
-    lastDecayNs = now;
-    maxBufferFrames = std::max(maxBufferFrames, s.bufferFrames);
-    return s;
+  // The stream's clock, brought up to date with the callback's latest report.
+  const StreamClock& Clock() {
+    clock.Observe(anchor.Read(), MonotonicNs());
+    return clock;
   }
-  std::int64_t FramesToNs(std::int64_t frames) const { return frames * 1'000'000'000 / rate; }
-  std::int64_t HeardNs(std::int64_t frame, const AnchorSnapshot& s) const {
-    return s.heardNs + FramesToNs(frame - s.frame);
-  }
-  // The least time before a frame is heard at which its event still reaches
-  // the callback in time, articulation gap included.
+  // The least lead, articulation gap and ramp included, plus 1 ms.
   std::int64_t MinimumLeadNs() const {
-    return maxLatencyNs + FramesToNs(maxBufferFrames + renderer.ArticulationFrames() +
-                                     renderer.RampFrames()) + kMs;
+    return clock.MinimumLeadNs(renderer.ArticulationFrames() + renderer.RampFrames()) + kMs;
   }
 
   // Starts the schedule, or moves it when the player was held up.
   void CatchUp() {
-    const AnchorSnapshot s = Timing();
-    const std::int64_t earliestNs = MonotonicNs() + MinimumLeadNs();
-    const std::int64_t earliest = s.frame + (earliestNs - s.heardNs) * rate / 1'000'000'000;
+    const std::int64_t earliest = Clock().FrameHeardAt(MonotonicNs() + MinimumLeadNs());
     if (!schedule.Started()) {
       schedule.Start(earliest);
     } else {
@@ -185,7 +173,7 @@ AudioSpeaker::~AudioSpeaker() {
     s.FlushPendingStart();
     // Never more than the lead: a wait cut short leaves its note unheard.
     const std::int64_t now = MonotonicNs();
-    const std::int64_t end = s.HeardNs(s.schedule.Now(), s.Timing()) + 10 * kMs;
+    const std::int64_t end = s.Clock().HeardNs(s.schedule.Now()) + 10 * kMs;
     SleepUntilNs(std::min(end, now + s.MinimumLeadNs() + kSlackNs + 10 * kMs));
   }
 }
@@ -241,7 +229,7 @@ void AudioSpeaker::DelayMs(std::uint16_t ms) {
   const std::int64_t target = s.schedule.Now();
   for (;;) {
     const std::int64_t returnLead = s.MinimumLeadNs() + kSlackNs;
-    const std::int64_t deadline = s.HeardNs(target, s.Timing()) - returnLead;
+    const std::int64_t deadline = s.Clock().HeardNs(target) - returnLead;
     const std::int64_t now = MonotonicNs();
     if (now >= deadline) break;
     SleepUntilNs(std::min(deadline, now + kSliceNs));
@@ -262,7 +250,7 @@ bool AudioSpeaker::Healthy() const { return impl_->healthy && !impl_->silenced; 
 
 std::int64_t AudioSpeaker::ScheduleHeardNs() const {
   Impl& s = *impl_;
-  return s.HeardNs(s.schedule.Now(), s.Timing());
+  return s.Clock().HeardNs(s.schedule.Now());
 }
 
 std::unique_ptr<AudioSpeaker> OpenAudioSpeaker(std::string& whyNot) {
@@ -288,9 +276,9 @@ std::unique_ptr<AudioSpeaker> OpenAudioSpeaker(std::string& whyNot) {
     rate = static_cast<int>(device->defaultSampleRate);
   }
 
-  auto impl = std::make_unique<AudioSpeaker::Impl>(rate);
-  PaStream* raw = nullptr;
   const auto bufferFrames = static_cast<unsigned long>(std::lround(kBufferSeconds * rate));
+  auto impl = std::make_unique<AudioSpeaker::Impl>(rate, MonotonicNs(), static_cast<std::int64_t>(bufferFrames));
+  PaStream* raw = nullptr;
   PaError error = Pa_OpenStream(&raw, nullptr, &out, rate, bufferFrames, paNoFlag,
                                 &AudioSpeaker::Impl::Callback, impl.get());
   if (error != paNoError) {
@@ -300,12 +288,7 @@ std::unique_ptr<AudioSpeaker> OpenAudioSpeaker(std::string& whyNot) {
   impl->quiet = std::move(quiet);
   impl->library = std::move(library);
   impl->stream.reset(raw);
-  const std::int64_t now = MonotonicNs();
-  impl->beforeFirstCallback.heardNs = now + static_cast<std::int64_t>(kSuggestedLatencySeconds * 1e9);
-  impl->maxLatencyNs = static_cast<std::int64_t>(kSuggestedLatencySeconds * 1e9);
-  impl->maxBufferFrames = static_cast<std::int64_t>(bufferFrames);
-  impl->lastProgressNs = now;
-  impl->lastDecayNs = now;
+  impl->lastProgressNs = MonotonicNs();
   error = Pa_StartStream(raw);
   if (error != paNoError) {
     whyNot = std::string("cannot start the audio output: ") + Pa_GetErrorText(error);
