@@ -1,4 +1,4 @@
-// kivro: plays an MML score on the terminal.
+// kivro: plays an MML score on the terminal and the sound system.
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "console/exit_chain.h"
 #include "console/host/host_console.h"
-#include "console/virtual_devices.h"
+#include "console/host/speaker_on_demand.h"
 #include "engine/player_state.h"
 #include "player/host/host_dos.h"
 #include "player/host/host_names.h"
@@ -15,8 +15,8 @@
 int main(int argc, char** argv) {
   const std::vector<kivro::Text> words = kivro::HostCommandWords(argc, argv);
   kivro::HostConsole host;
-  kivro::SilentSpeaker speaker;
-  kivro::ConsoleBinding binding(host.Console(), host.Keys(), speaker, host.HostClock());
+  kivro::SpeakerOnDemand speaker(host.HostClock());
+  kivro::ConsoleBinding binding(host.Console(), host.Keys(), speaker, speaker);
   kivro::HostDos dos;
   const int exitCode = kivro::RunProgram(
       [&] {
@@ -29,6 +29,10 @@ int main(int argc, char** argv) {
         std::fwrite(report.data(), 1, report.size(), stdout);
         std::fflush(stdout);
       });
+  speaker.Close();
   host.Restore();
+  if (!speaker.WhyNoSound().empty()) {
+    std::fprintf(stderr, "kivro: played without sound: %s\n", speaker.WhyNoSound().c_str());
+  }
   return exitCode;
 }
