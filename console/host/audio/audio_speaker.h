@@ -9,9 +9,9 @@
 // before its end is heard, sleeping to absolute deadlines taken from the
 // stream's own clock, so the screen is never behind the sound and
 // device-clock drift cannot accumulate. The lead is the latency plus one
-// buffer plus the articulation gap and a few ms: about 72 ms through
-// PulseAudio. If the player is held
-// up longer than that between waits, the rest of the schedule moves later.
+// buffer plus the articulation gap and a few ms: 74-83 ms measured through
+// PulseAudio. If the player spends more than 4 ms between two waits, the
+// rest of the schedule moves later by the excess (no event lands in the past).
 //
 // If the sound server goes away mid-score, waits keep their deadlines and
 // playback goes on in silence. Ctrl-C and termination signals cut a wait
