@@ -55,9 +55,11 @@ TEST(StreamClock, ALatencyPeakRaisesTheLeadAtOnceAndDecays) {
   const std::int64_t base = clock.MinimumLeadNs(0);
   clock.Observe({0, kLatencyNs + 20'000'000, kLatencyNs + 20'000'000, kBuffer, 1}, 0);
   EXPECT_EQ(clock.MinimumLeadNs(0), base + 20'000'000);
-  clock.Observe({1024, kLatencyNs, kLatencyNs, kBuffer, 2}, 1'000'000'000);  // 1 s later
+  clock.Observe({1024, kLatencyNs, kLatencyNs, kBuffer, 2}, 200'000'000);  // a saw-tooth later
+  EXPECT_EQ(clock.MinimumLeadNs(0), base + 19'800'000);
+  clock.Observe({2048, kLatencyNs, kLatencyNs, kBuffer, 3}, 10'000'000'000);
   EXPECT_EQ(clock.MinimumLeadNs(0), base + 10'000'000);
-  clock.Observe({2048, kLatencyNs, kLatencyNs, kBuffer, 3}, 3'000'000'000);
+  clock.Observe({3072, kLatencyNs, kLatencyNs, kBuffer, 4}, 30'000'000'000);
   EXPECT_EQ(clock.MinimumLeadNs(0), base);
 }
 

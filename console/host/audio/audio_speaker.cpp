@@ -29,7 +29,8 @@ constexpr int kPreferredRate = 48000;
 constexpr double kSuggestedLatencySeconds = 0.020;
 constexpr double kBufferSeconds = 1024.0 / 48000.0;
 constexpr std::int64_t kMs = 1'000'000;
-// Time the player may spend between two waits before the schedule moves.
+// Time the player may take from a wait's end to its StopTone before the
+// schedule moves; the next StartTone has the articulation gap on top.
 constexpr std::int64_t kSlackNs = 4 * kMs;
 // Longest sleep between two looks at the stream's health and the STOP key.
 constexpr std::int64_t kSliceNs = 50 * kMs;
@@ -114,14 +115,16 @@ struct AudioSpeaker::Impl {
     clock.Observe(anchor.Read(), MonotonicNs());
     return clock;
   }
-  // The least lead, articulation gap and ramp included, plus 1 ms.
-  std::int64_t MinimumLeadNs() const {
-    return clock.MinimumLeadNs(renderer.ArticulationFrames() + renderer.RampFrames()) + kMs;
+  // The least lead of an event, plus 1 ms. A stop must be known earlier
+  // than its frame by the articulation gap and the ramp; a start need not.
+  std::int64_t MinimumLeadNs(bool forStop) const {
+    const int early = forStop ? renderer.ArticulationFrames() + renderer.RampFrames() : 0;
+    return clock.MinimumLeadNs(early) + kMs;
   }
 
   // Starts the schedule, or moves it when the player was held up.
-  void CatchUp() {
-    const std::int64_t earliest = Clock().FrameHeardAt(MonotonicNs() + MinimumLeadNs());
+  void CatchUp(bool forStop) {
+    const std::int64_t earliest = Clock().FrameHeardAt(MonotonicNs() + MinimumLeadNs(forStop));
     if (!schedule.Started()) {
       schedule.Start(earliest);
     } else {
@@ -174,7 +177,7 @@ AudioSpeaker::~AudioSpeaker() {
     // Never more than the lead: a wait cut short leaves its note unheard.
     const std::int64_t now = MonotonicNs();
     const std::int64_t end = s.Clock().HeardNs(s.schedule.Now()) + 10 * kMs;
-    SleepUntilNs(std::min(end, now + s.MinimumLeadNs() + kSlackNs + 10 * kMs));
+    SleepUntilNs(std::min(end, now + s.MinimumLeadNs(true) + kSlackNs + 10 * kMs));
   }
 }
 
@@ -185,7 +188,7 @@ void AudioSpeaker::StartTone(std::uint16_t hz) {
     return;
   }
   if (s.silenced) return;
-  s.CatchUp();
+  s.CatchUp(false);
   // Held back until time passes: a tone stopped at its own frame never
   // needs to reach the callback.
   s.pendingStart = ToneEvent{s.schedule.Now(), s.WaveFor(hz)};
@@ -196,7 +199,7 @@ void AudioSpeaker::StopTone() {
   Impl& s = *impl_;
   if (s.silenced || !s.sounding) return;
   s.sounding = false;
-  s.CatchUp();
+  s.CatchUp(true);
   if (s.pendingStart) {
     s.pendingStart.reset();
     return;
@@ -220,7 +223,7 @@ void AudioSpeaker::DelayMs(std::uint16_t ms) {
     EndOnBreak();
     return;
   }
-  s.CatchUp();
+  s.CatchUp(false);
   if (s.pendingStart && s.pendingStart->frame != s.schedule.Now()) {
     s.pendingStart->frame = s.schedule.Now();  // moved by CatchUp
   }
@@ -228,7 +231,9 @@ void AudioSpeaker::DelayMs(std::uint16_t ms) {
   s.schedule.Advance(ms);
   const std::int64_t target = s.schedule.Now();
   for (;;) {
-    const std::int64_t returnLead = s.MinimumLeadNs() + kSlackNs;
+    // Returning this early leaves the player kSlackNs for the stop that
+    // follows, and the gap besides for its drawing before the next start.
+    const std::int64_t returnLead = s.MinimumLeadNs(true) + kSlackNs;
     const std::int64_t deadline = s.Clock().HeardNs(target) - returnLead;
     const std::int64_t now = MonotonicNs();
     if (now >= deadline) break;

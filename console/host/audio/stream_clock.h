@@ -21,12 +21,14 @@ class StreamClock {
   }
 
   // Takes the callback's latest report (ignored before its first callback).
-  // The latency peak rises at once and decays by 10 ms a second, so a late
-  // moment of the server is forgotten soon after.
+  // The latency peak rises at once and decays by 1 ms a second: through
+  // PulseAudio the callbacks come in a saw-tooth of about 10 ms a few times
+  // a second, which the peak must ride out, while a late moment of the
+  // server is forgotten within seconds.
   void Observe(const AnchorSnapshot& report, std::int64_t nowNs) {
     if (report.callbacks == 0) return;
     latest_ = report;
-    latencyPeakNs_ = std::max(report.latencyNs, latencyPeakNs_ - (nowNs - lastNs_) / 100);
+    latencyPeakNs_ = std::max(report.latencyNs, latencyPeakNs_ - (nowNs - lastNs_) / 1000);
     lastNs_ = nowNs;
     bufferFrames_ = std::max(bufferFrames_, report.bufferFrames);
   }

@@ -1,9 +1,14 @@
 // Plays the sound fixture through the MML engine on the host's real audio
 // output (the screen is a virtual one), then ends. Prints the fixture's
-// length in ms first. Exit codes: 0 played, 3 no audio output (the reason on
+// length in ms first. With "--busy-ms N" the player spends N ms of its own
+// between notes (in the keyboard poll), as a slow terminal would make it. Exit codes: 0 played, 3 no audio output (the reason on
 // stderr), 4 the stream died on the way.
 
+#include <time.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "console/console.h"
@@ -14,7 +19,29 @@
 #include "engine/player_state.h"
 #include "tests/e2e/sound/sound_fixture.h"
 
-int main() {
+namespace {
+
+class BusyKeyboard : public kivro::ScriptedKeyboard {
+ public:
+  explicit BusyKeyboard(long busyMs) : busyNs_(busyMs * 1'000'000) {}
+  bool KeyAvailable() override {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (timespec now = start;; clock_gettime(CLOCK_MONOTONIC, &now)) {
+      if ((now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec) >= busyNs_) break;
+    }
+    return ScriptedKeyboard::KeyAvailable();
+  }
+
+ private:
+  long busyNs_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long busyMs = 0;
+  if (argc == 3 && std::strcmp(argv[1], "--busy-ms") == 0) busyMs = std::atol(argv[2]);
   std::string whyNot;
   auto speaker = kivro::OpenAudioSpeaker(whyNot);
   if (!speaker) {
@@ -27,7 +54,7 @@ int main() {
   std::fflush(stdout);
 
   kivro::EmulatedConsole screen;
-  kivro::ScriptedKeyboard keys;
+  BusyKeyboard keys(busyMs);
   kivro::ConsoleBinding binding(screen, keys, *speaker, *speaker);
   kivro::InitConsole();
   kivro::InitEngine();
