@@ -75,6 +75,11 @@ lit=$(grep -oE $'\e\\[(95|35|38;5;13|38;5;5)m▉' <<<"$coloured" | wc -l)
 before_lit=${coloured%%$'\e['9[5]m▉*}
 plain=$(sed -E $'s/\e\\[[0-9;]*m//g' <<<"$before_lit")
 [ "${#plain}" -eq 27 ] || fail "the lit key stands at column $(( ${#plain} + 1 )), not 28"
+# Frames in cyan, titles in white.
+top=$(screen -e | sed -n 1p)
+grep -qE $'^(\e\\[[0-9;]*m)*\e\\[96m(\e\\[40m)?╭' <<<"$top" || fail "keyboard frame not cyan"
+grep -qF $'\e[97mKivrotal Keyboard Indicator\e[96m' <<<"$top" || fail "keyboard title not white on cyan edge"
+grep -qF $'\e[97mInformation\e[96m' <<<"$top" || fail "information title not white on cyan edge"
 telop_colour=$(screen -e | sed -n 7p)
 grep -qE $'\e\\[(91|31|38;5;9|38;5;1)mred telop' <<<"$telop_colour" || fail "telop not red"
 
