@@ -4,7 +4,7 @@ BUILD ?= build
 SCORE ?= examples/sakura.mml
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build play test bench clean
+.PHONY: all deps configure build play test bench fuzz clean
 
 all: build
 
@@ -25,6 +25,15 @@ test: build
 
 bench: build
 	@bash bench/run-all.sh $(BUILD)
+
+# libFuzzer targets in their own clang build; FUZZ_SECONDS each.
+FUZZ_SECONDS ?= 30
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKIVRO_FUZZ=ON -DKIVRO_WERROR=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target play_mml_line_fuzz telop_prefix_fuzz key_decoder_fuzz \
+	  console_render_fuzz startup_names_fuzz loading_fuzz octflip_fuzz
+	@bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
 	@rm -rf $(BUILD)

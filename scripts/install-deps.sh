@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages kivro needs to build, test and play.
 # Does nothing when every package is already present; uses apt-get as root,
-# sudo otherwise.
+# sudo otherwise. `install-deps.sh fuzz` adds clang for the fuzz targets.
 set -euo pipefail
 
 packages=(
@@ -14,6 +14,9 @@ packages=(
   time
   locales
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
