@@ -17,8 +17,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
+# ESC (exit code 1) is an ordinary way to stop listening, not a failure.
 play: build
-	@./$(BUILD)/kivro "$(SCORE)"
+	@./$(BUILD)/kivro "$(SCORE)" || [ $$? -eq 1 ]
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
