@@ -36,18 +36,26 @@ void DrawPlayerLikeScreen(EmulatedConsole& console) {
   }
 }
 
-void BM_FullFrame(benchmark::State& state) {
-  EmulatedConsole console;
-  DrawPlayerLikeScreen(console);
+// Renders `after` over `before` (nothing: a first frame) once per iteration;
+// `bytes` is the size of one frame's output.
+void MeasureRender(benchmark::State& state, const EmulatedConsole* before,
+                   const EmulatedConsole& after, ColorDepth depth) {
   CellGlyphs glyphs;
-  TerminalRenderer renderer(glyphs, ColorDepth::Ansi16);
+  TerminalRenderer renderer(glyphs, depth);
+  const TextScreen* previous = before ? &before->Screen() : nullptr;
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string out = renderer.Render(nullptr, console.Screen(), 1, 1);
+    const std::string out = renderer.Render(previous, after.Screen(), 1, 1);
     bytes = out.size();
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_FullFrame(benchmark::State& state) {
+  EmulatedConsole console;
+  DrawPlayerLikeScreen(console);
+  MeasureRender(state, nullptr, console, ColorDepth::Ansi16);
 }
 BENCHMARK(BM_FullFrame);
 
@@ -61,15 +69,7 @@ void BM_NoteUpdate(benchmark::State& state) {
   after.SetTextColor(15);
   after.SetCursor(60, 6);
   after.WriteText("150", true);
-  CellGlyphs glyphs;
-  TerminalRenderer renderer(glyphs, ColorDepth::Ansi16);
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    const std::string out = renderer.Render(&before.Screen(), after.Screen(), 1, 1);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  MeasureRender(state, &before, after, ColorDepth::Ansi16);
 }
 BENCHMARK(BM_NoteUpdate);
 
@@ -79,15 +79,7 @@ void BM_ScrolledScreen(benchmark::State& state) {
   EmulatedConsole after = before;
   after.SetCursor(1, 25);
   after.WriteText("\r\n", true);
-  CellGlyphs glyphs;
-  TerminalRenderer renderer(glyphs, ColorDepth::TrueColor);
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    const std::string out = renderer.Render(&before.Screen(), after.Screen(), 1, 1);
-    bytes = out.size();
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  MeasureRender(state, &before, after, ColorDepth::TrueColor);
 }
 BENCHMARK(BM_ScrolledScreen);
 
