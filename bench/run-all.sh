@@ -11,7 +11,7 @@ BUILD=${1:-build}
 # octflip: in-memory throughput, then a 400 MB file through the program
 # (MB/s and peak memory, beside tr).
 "$BUILD/bench_octflip" --benchmark_min_time=0.5
-bash bench/octflip_stream.sh "$BUILD" 400
+bash bench/octflip/octflip_stream.sh "$BUILD" 400
 
 # player: loading (bytes_per_second of a 700-line score and of one endless line).
 "$BUILD/bench_score_loading" --benchmark_min_time=0.5
@@ -20,7 +20,7 @@ bash bench/octflip_stream.sh "$BUILD" 400
 # frames per second), then timing, lead and CPU of the real speaker through a
 # private sound server (a 70 s score).
 "$BUILD/bench_audio_alias" --benchmark_min_time=0.5
-bash bench/timing_sound.sh "$BUILD"
+bash bench/host/sound/timing_sound.sh "$BUILD"
 
 # console: terminal renderer, a full frame, a note's update, a scrolled screen
 # (time per frame; `bytes` = output per frame).

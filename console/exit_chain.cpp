@@ -1,6 +1,6 @@
 #include "console/exit_chain.h"
 
-#include "console/runtime_error.h"
+#include "errors/runtime_error.h"
 
 namespace kivro {
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "console/runtime_error.h"
+#include "errors/runtime_error.h"
 #include "octflip/input_buffer.h"
 #include "octflip/output_buffer.h"
 #include "octflip/stream_status.h"

@@ -1,7 +1,7 @@
 // octflip: standard input to standard output with "<" and ">" exchanged
 // before each line's first ";". Arguments are ignored.
 #include "octflip/filter_run.h"
-#include "octflip/posix_std_handles.h"
+#include "host/files/posix_std_handles.h"
 
 int main() {
   kivro::octflip::InstallSignalHandling();

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "console/runtime_error.h"
+#include "errors/runtime_error.h"
 #include "octflip/line_flip.h"
 
 namespace kivro::octflip {

@@ -5,11 +5,11 @@
 
 #include "console/console.h"
 #include "console/exit_chain.h"
-#include "console/host/host_console.h"
-#include "console/host/speaker_on_demand.h"
+#include "host/terminal/host_console.h"
+#include "host/sound/speaker_on_demand.h"
 #include "engine/player_state.h"
-#include "player/host/host_dos.h"
-#include "player/host/host_names.h"
+#include "host/files/host_dos.h"
+#include "host/files/host_names.h"
 #include "player/player.h"
 
 int main(int argc, char** argv) {

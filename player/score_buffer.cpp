@@ -4,7 +4,7 @@
 #include <new>
 
 #include "console/exit_chain.h"
-#include "console/runtime_error.h"
+#include "errors/runtime_error.h"
 
 namespace kivro {
 

@@ -7,7 +7,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  portaudio19-dev
+  portaudio19-dev libpulse-dev
+  libsndfile1-dev
+  python3-mido
+  dpkg-dev file
   tmux
   pulseaudio pulseaudio-utils
   sox

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "console/host/cell_glyphs.h"
+#include "host/terminal/cell_glyphs.h"
 
 namespace kivro::test {
 namespace {

@@ -14,12 +14,12 @@
 
 #include "console/console.h"
 #include "console/exit_chain.h"
-#include "console/host/audio/tone_renderer.h"
+#include "host/sound/tone_renderer.h"
 #include "console/virtual_devices.h"
 #include "engine/player_state.h"
 #include "player/player.h"
-#include "tests/e2e/sound/tone_analysis.h"
-#include "tests/e2e/sound/wav_file.h"
+#include "measure/tone_analysis.h"
+#include "measure/wav_file.h"
 #include "tests/support/simulated_dos.h"
 
 namespace kivro {

@@ -13,11 +13,11 @@
 
 #include "console/console.h"
 #include "console/emulated_console.h"
-#include "console/host/audio/audio_speaker.h"
+#include "host/sound/audio_speaker.h"
 #include "console/virtual_devices.h"
 #include "engine/mml.h"
 #include "engine/player_state.h"
-#include "tests/e2e/sound/sound_fixture.h"
+#include "measure/sound_fixture.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/host/audio/tone_renderer.h"
-#include "tests/e2e/sound/sound_fixture.h"
-#include "tests/e2e/sound/tone_analysis.h"
-#include "tests/e2e/sound/wav_file.h"
+#include "host/sound/tone_renderer.h"
+#include "measure/sound_fixture.h"
+#include "measure/tone_analysis.h"
+#include "measure/wav_file.h"
 
 namespace kivro::sound {
 namespace {

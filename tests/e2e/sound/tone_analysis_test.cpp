@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "tests/e2e/sound/tone_analysis.h"
+#include "measure/tone_analysis.h"
 
 namespace kivro::sound {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/exit_chain.h"
-#include "console/host/audio/audio_speaker.h"
+#include "host/sound/audio_speaker.h"
 #include "console/stop_key.h"
 
 namespace {

@@ -1,0 +1,81 @@
+#include "host/files/host_dos.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "errors/runtime_error.h"
+#include "host/files/host_names.h"
+#include "host/files/host_path_walk.h"
+#include "host/files/unique_fd.h"
+
+namespace kivro {
+
+namespace {
+
+class HostFile : public DosFile {
+ public:
+  explicit HostFile(UniqueFd fd) : fd_(std::move(fd)) {}
+
+  ReadResult Read(std::span<std::uint8_t> buffer) override {
+    while (true) {
+      const ssize_t count = ::read(fd_.Get(), buffer.data(), buffer.size());
+      if (count >= 0) return {.count = static_cast<std::size_t>(count), .errorNumber = 0};
+      if (errno != EINTR) return {.count = 0, .errorNumber = HostErrorNumber(errno, IoDirection::Read)};
+    }
+  }
+
+  int Close() override {
+    const int fd = fd_.Release();
+    if (fd < 0) return 0;
+    // Linux releases the descriptor even when close reports EINTR.
+    if (::close(fd) != 0 && errno != EINTR) return HostErrorNumber(errno, IoDirection::Read);
+    return 0;
+  }
+
+ private:
+  UniqueFd fd_;
+};
+
+struct FreeDeleter {
+  void operator()(char* text) const { std::free(text); }
+};
+
+std::vector<std::string> SplitHostPath(std::string_view path) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) names.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+}  // namespace
+
+std::optional<Text> HostDos::CurrentDirectory(char driveLetter) {
+  if (driveLetter != 'C') return std::nullopt;
+  const std::unique_ptr<char, FreeDeleter> path(getcwd(nullptr, 0));
+  if (path == nullptr || path.get()[0] != '/') {
+    directoryFailed_ = true;
+    return std::nullopt;
+  }
+  const std::string_view relative = std::string_view(path.get()).substr(1);
+  currentDirectory_ = SplitHostPath(relative);
+  return HostPathToDos(relative);
+}
+
+std::unique_ptr<DosFile> HostDos::OpenForReading(const Text& name) {
+  if (directoryFailed_) return nullptr;
+  if (name.size() < 3 || (name[0] != 'C' && name[0] != 'c') || name[1] != ':' || name[2] != '\\')
+    return nullptr;
+  if (name.find('\0') != Text::npos) return nullptr;
+  UniqueFd fd = OpenHostPath(SplitDosNames(std::string_view(name).substr(3)), currentDirectory_);
+  if (!fd.Valid()) return nullptr;
+  return std::make_unique<HostFile>(std::move(fd));
+}
+
+}  // namespace kivro

@@ -1,0 +1,44 @@
+#pragma once
+// The UTF-8 text a terminal shows for the characters of the emulated screen:
+// one-column bytes by the character-ROM table, two-column Shift-JIS
+// characters through CP932.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "host/terminal/cp932_decoder.h"
+
+namespace kivro {
+
+// A two-column character in the terminal.
+struct DoubleGlyph {
+  std::string utf8;
+  int terminalColumns = 2;  // 1 when its Unicode form is narrow (or ambiguous) in C.UTF-8
+};
+
+class CellGlyphs {
+ public:
+  // Shown where CP932 has no character, only a user-defined one, or one whose
+  // Unicode form has no width of one or two columns: U+3013 GETA MARK, the customary mark for a missing
+  // character, two columns like the code it stands for.
+  static constexpr std::string_view kMissingCharacter = "\xE3\x80\x93";
+
+  // `ambiguousWide`: the terminal draws East Asian ambiguous characters two
+  // columns wide (one-column cells then use ASCII stand-ins).
+  explicit CellGlyphs(bool ambiguousWide = false) : ambiguousWide_(ambiguousWide) {}
+
+  void SetAmbiguousWide(bool wide) { ambiguousWide_ = wide; }
+  bool AmbiguousWide() const { return ambiguousWide_; }
+
+  std::string_view Single(std::uint8_t byte) const;
+  const DoubleGlyph& Double(std::uint8_t lead, std::uint8_t trail);
+
+ private:
+  bool ambiguousWide_;
+  Cp932Decoder decoder_;
+  std::unordered_map<std::uint16_t, DoubleGlyph> doubles_;
+};
+
+}  // namespace kivro

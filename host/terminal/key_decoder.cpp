@@ -1,0 +1,196 @@
+#include "host/terminal/key_decoder.h"
+
+#include <array>
+#include <vector>
+
+namespace kivro {
+namespace {
+
+constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::size_t kLongestSequence = 16;
+
+enum Modifier { kPlain, kShift, kCtrl, kAlt };
+using Codes = std::array<std::uint8_t, 4>;  // by Modifier
+
+constexpr Codes kUp{72, 72, 141, 152}, kDown{80, 80, 145, 160}, kLeft{75, 75, 115, 155},
+    kRight{77, 77, 116, 157}, kHome{71, 71, 119, 151}, kEnd{79, 79, 117, 159},
+    kPageUp{73, 73, 132, 153}, kPageDown{81, 81, 118, 161}, kInsert{82, 82, 146, 162},
+    kDelete{83, 83, 147, 163}, kF11{133, 135, 137, 139}, kF12{134, 136, 138, 140};
+
+constexpr Codes FunctionKey(int n) {  // F1..F12
+  if (n == 11) return kF11;
+  if (n == 12) return kF12;
+  const auto i = static_cast<std::uint8_t>(n - 1);
+  return Codes{static_cast<std::uint8_t>(59 + i), static_cast<std::uint8_t>(84 + i),
+               static_cast<std::uint8_t>(94 + i), static_cast<std::uint8_t>(104 + i)};
+}
+
+// xterm's modifier parameter is 1 + (shift 1 | alt 2 | ctrl 4 | meta 8).
+Modifier FromParameter(int parameter) {
+  const int bits = parameter > 1 ? parameter - 1 : 0;
+  if (bits & 4) return kCtrl;
+  if (bits & (2 | 8)) return kAlt;
+  if (bits & 1) return kShift;
+  return kPlain;
+}
+
+// The key of a final byte without a number (CSI A, SS3 P, ...).
+const Codes* KeyOfFinal(char final) {
+  static constexpr Codes kF1 = FunctionKey(1), kF2 = FunctionKey(2), kF3 = FunctionKey(3),
+                         kF4 = FunctionKey(4);
+  switch (final) {
+    case 'A': return &kUp;
+    case 'B': return &kDown;
+    case 'C': return &kRight;
+    case 'D': return &kLeft;
+    case 'H': return &kHome;
+    case 'F': return &kEnd;
+    case 'P': return &kF1;
+    case 'Q': return &kF2;
+    case 'R': return &kF3;
+    case 'S': return &kF4;
+    default: return nullptr;
+  }
+}
+
+// The key of CSI n ~.
+std::optional<Codes> KeyOfNumber(int n) {
+  switch (n) {
+    case 1: case 7: return kHome;
+    case 2: return kInsert;
+    case 3: return kDelete;
+    case 4: case 8: return kEnd;
+    case 5: return kPageUp;
+    case 6: return kPageDown;
+    case 11: case 12: case 13: case 14: case 15: return FunctionKey(n - 10);
+    case 17: case 18: case 19: case 20: case 21: return FunctionKey(n - 11);
+    case 23: return kF11;
+    case 24: return kF12;
+    default: return std::nullopt;
+  }
+}
+
+std::vector<int> Parameters(std::string_view text) {
+  std::vector<int> numbers{0};
+  for (char c : text) {
+    if (c == ';') {
+      numbers.push_back(0);
+    } else if (c >= '0' && c <= '9' && numbers.back() < 10000) {
+      numbers.back() = numbers.back() * 10 + (c - '0');
+    }
+  }
+  return numbers;
+}
+
+}  // namespace
+
+void KeyDecoder::Feed(std::string_view bytes, std::uint64_t nowMs) {
+  for (char c : bytes) FeedByte(static_cast<std::uint8_t>(c));
+  if (!bytes.empty()) lastByteMs_ = nowMs;
+}
+
+std::optional<std::uint8_t> KeyDecoder::Next(std::uint64_t nowMs) {
+  if (ready_.empty() && !pending_.empty() && nowMs >= lastByteMs_ + kEscapeTimeoutMs) {
+    FlushPendingAsCharacters();
+  }
+  if (ready_.empty()) return std::nullopt;
+  const std::uint8_t key = ready_.front();
+  ready_.pop_front();
+  return key;
+}
+
+std::optional<std::uint64_t> KeyDecoder::MsUntilDecided(std::uint64_t nowMs) const {
+  if (pending_.empty()) return std::nullopt;
+  const std::uint64_t deadline = lastByteMs_ + kEscapeTimeoutMs;
+  return deadline > nowMs ? deadline - nowMs : 0;
+}
+
+void KeyDecoder::PushCharacter(std::uint8_t byte) { ready_.push_back(byte == 0x7F ? 0x08 : byte); }
+
+void KeyDecoder::FeedByte(std::uint8_t byte) {
+  if (pending_.empty()) {
+    if (byte == kEscape) {
+      pending_.push_back(static_cast<char>(byte));
+    } else {
+      PushCharacter(byte);
+    }
+    return;
+  }
+  pending_.push_back(static_cast<char>(byte));
+  switch (Classify()) {
+    case Verdict::Incomplete: break;
+    case Verdict::Complete: pending_.clear(); break;
+    case Verdict::NotASequence: {
+      // ESC x is ESC, then x; ESC ESC starts a new sequence; a control byte
+      // inside a sequence ends it and counts on its own.
+      pending_.pop_back();
+      FlushPendingAsCharacters();
+      FeedByte(byte);
+      break;
+    }
+  }
+}
+
+// Looks at pending_ (ESC and at least one more byte); for a complete
+// sequence pushes its key codes.
+KeyDecoder::Verdict KeyDecoder::Classify() {
+  const std::string_view s = pending_;
+  const char introducer = s[1];
+  if (introducer != '[' && introducer != 'O') return Verdict::NotASequence;
+  if (s.size() == 2) return Verdict::Incomplete;
+  if (s.size() > kLongestSequence) {
+    ready_.push_back(kEscape);  // not a key anybody sends: give the bytes as they are
+    for (char c : s.substr(1)) PushCharacter(static_cast<std::uint8_t>(c));
+    return Verdict::Complete;
+  }
+  const auto last = static_cast<std::uint8_t>(s.back());
+  auto push = [this](const Codes& codes, int modifierParameter) {
+    ready_.push_back(0);
+    ready_.push_back(codes[FromParameter(modifierParameter)]);
+    return Verdict::Complete;
+  };
+
+  if (introducer == 'O') {  // SS3, with an optional modifier digit before the final byte
+    if (last >= '0' && last <= '9') return Verdict::Incomplete;
+    if (last < 0x20) return Verdict::NotASequence;
+    const Codes* key = KeyOfFinal(static_cast<char>(last));
+    if (key == nullptr) return Verdict::Complete;
+    const auto parameters = Parameters(s.substr(2, s.size() - 3));
+    return push(*key, parameters.back());
+  }
+
+  // CSI. The Linux console sends ESC [ [ A .. ESC [ [ E for F1..F5.
+  if (s[2] == '[') {
+    if (s.size() == 3) return Verdict::Incomplete;
+    if (last < 0x20) return Verdict::NotASequence;
+    if (last >= 'A' && last <= 'E') return push(FunctionKey(last - 'A' + 1), 1);
+    return Verdict::Complete;
+  }
+  if (last >= 0x20 && last <= 0x3F) return Verdict::Incomplete;  // parameters, intermediates
+  if (last < 0x20) return Verdict::NotASequence;
+  if (last > 0x7E) return Verdict::Complete;  // broken: dropped
+  const auto parameters = Parameters(s.substr(2, s.size() - 3));
+  const int modifier = parameters.size() > 1 ? parameters[1] : 1;
+  if (last == '~') {
+    const auto key = KeyOfNumber(parameters[0]);
+    return key ? push(*key, modifier) : Verdict::Complete;
+  }
+  if (last == 'Z') {
+    ready_.push_back(0);
+    ready_.push_back(15);
+    return Verdict::Complete;
+  }
+  // CSI row;column R is a cursor position report, not F3, unless on row 1.
+  if (last == 'R' && parameters[0] > 1) return Verdict::Complete;
+  if (const Codes* key = KeyOfFinal(static_cast<char>(last))) return push(*key, modifier);
+  return Verdict::Complete;
+}
+
+void KeyDecoder::FlushPendingAsCharacters() {
+  const std::string bytes = std::move(pending_);
+  pending_.clear();
+  ready_.push_back(kEscape);
+  for (char c : std::string_view(bytes).substr(1)) PushCharacter(static_cast<std::uint8_t>(c));
+}
+
+}  // namespace kivro

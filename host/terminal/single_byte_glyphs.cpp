@@ -1,0 +1,78 @@
+#include "host/terminal/single_byte_glyphs.h"
+
+#include <array>
+
+namespace kivro {
+namespace {
+
+// Indexed by byte: control pictures for 0x01..0x1B, arrows 0x1C..0x1F, block
+// elements and box drawing for 0x80..0x9F, half-width katakana U+FF61.. for
+// 0xA1..0xDF, line, triangle, suit and circle graphics from 0xE0 on.
+constexpr std::array<std::string_view, 256> kNarrow = {
+    " ", "\xE2\x90\x81", "\xE2\x90\x82", "\xE2\x90\x83", "\xE2\x90\x84", "\xE2\x90\x85", "\xE2\x90\x86", "\xE2\x90\x87",  // 00
+    "\xE2\x90\x88", "\xE2\x90\x89", "\xE2\x90\x8A", "\xE2\x90\x8B", "\xE2\x90\x8C", "\xE2\x90\x8D", "\xE2\x90\x8E", "\xE2\x90\x8F",  // 08
+    "\xE2\x90\x90", "\xE2\x90\x91", "\xE2\x90\x92", "\xE2\x90\x93", "\xE2\x90\x94", "\xE2\x90\x95", "\xE2\x90\x96", "\xE2\x90\x97",  // 10
+    "\xE2\x90\x98", "\xE2\x90\x99", "\xE2\x90\x9A", "\xE2\x90\x9B", "\xE2\x86\x92", "\xE2\x86\x90", "\xE2\x86\x91", "\xE2\x86\x93",  // 18
+    " ", "!", "\x22", "#", "$", "%", "&", "'",  // 20
+    "(", ")", "*", "+", ",", "-", ".", "/",  // 28
+    "0", "1", "2", "3", "4", "5", "6", "7",  // 30
+    "8", "9", ":", ";", "<", "=", ">", "\x3F",  // 38
+    "@", "A", "B", "C", "D", "E", "F", "G",  // 40
+    "H", "I", "J", "K", "L", "M", "N", "O",  // 48
+    "P", "Q", "R", "S", "T", "U", "V", "W",  // 50
+    "X", "Y", "Z", "[", "\x5C", "]", "^", "_",  // 58
+    "`", "a", "b", "c", "d", "e", "f", "g",  // 60
+    "h", "i", "j", "k", "l", "m", "n", "o",  // 68
+    "p", "q", "r", "s", "t", "u", "v", "w",  // 70
+    "x", "y", "z", "{", "|", "}", "~", " ",  // 78
+    "\xE2\x96\x81", "\xE2\x96\x82", "\xE2\x96\x83", "\xE2\x96\x84", "\xE2\x96\x85", "\xE2\x96\x86", "\xE2\x96\x87", "\xE2\x96\x88",  // 80
+    "\xE2\x96\x8F", "\xE2\x96\x8E", "\xE2\x96\x8D", "\xE2\x96\x8C", "\xE2\x96\x8B", "\xE2\x96\x8A", "\xE2\x96\x89", "\xE2\x94\xBC",  // 88
+    "\xE2\x94\xB4", "\xE2\x94\xAC", "\xE2\x94\xA4", "\xE2\x94\x9C", "\xE2\x96\x94", "\xE2\x94\x80", "\xE2\x94\x82", "\xE2\x96\x95",  // 90
+    "\xE2\x94\x8C", "\xE2\x94\x90", "\xE2\x94\x94", "\xE2\x94\x98", "\xE2\x95\xAD", "\xE2\x95\xAE", "\xE2\x95\xB0", "\xE2\x95\xAF",  // 98
+    " ", "\xEF\xBD\xA1", "\xEF\xBD\xA2", "\xEF\xBD\xA3", "\xEF\xBD\xA4", "\xEF\xBD\xA5", "\xEF\xBD\xA6", "\xEF\xBD\xA7",  // A0
+    "\xEF\xBD\xA8", "\xEF\xBD\xA9", "\xEF\xBD\xAA", "\xEF\xBD\xAB", "\xEF\xBD\xAC", "\xEF\xBD\xAD", "\xEF\xBD\xAE", "\xEF\xBD\xAF",  // A8
+    "\xEF\xBD\xB0", "\xEF\xBD\xB1", "\xEF\xBD\xB2", "\xEF\xBD\xB3", "\xEF\xBD\xB4", "\xEF\xBD\xB5", "\xEF\xBD\xB6", "\xEF\xBD\xB7",  // B0
+    "\xEF\xBD\xB8", "\xEF\xBD\xB9", "\xEF\xBD\xBA", "\xEF\xBD\xBB", "\xEF\xBD\xBC", "\xEF\xBD\xBD", "\xEF\xBD\xBE", "\xEF\xBD\xBF",  // B8
+    "\xEF\xBE\x80", "\xEF\xBE\x81", "\xEF\xBE\x82", "\xEF\xBE\x83", "\xEF\xBE\x84", "\xEF\xBE\x85", "\xEF\xBE\x86", "\xEF\xBE\x87",  // C0
+    "\xEF\xBE\x88", "\xEF\xBE\x89", "\xEF\xBE\x8A", "\xEF\xBE\x8B", "\xEF\xBE\x8C", "\xEF\xBE\x8D", "\xEF\xBE\x8E", "\xEF\xBE\x8F",  // C8
+    "\xEF\xBE\x90", "\xEF\xBE\x91", "\xEF\xBE\x92", "\xEF\xBE\x93", "\xEF\xBE\x94", "\xEF\xBE\x95", "\xEF\xBE\x96", "\xEF\xBE\x97",  // D0
+    "\xEF\xBE\x98", "\xEF\xBE\x99", "\xEF\xBE\x9A", "\xEF\xBE\x9B", "\xEF\xBE\x9C", "\xEF\xBE\x9D", "\xEF\xBE\x9E", "\xEF\xBE\x9F",  // D8
+    "\xE2\x95\x90", "\xE2\x95\x9E", "\xE2\x95\xAA", "\xE2\x95\xA1", "\xE2\x97\xA2", "\xE2\x97\xA3", "\xE2\x97\xA5", "\xE2\x97\xA4",  // E0
+    "\xE2\x99\xA0", "\xE2\x99\xA5", "\xE2\x99\xA6", "\xE2\x99\xA3", "\xE2\x97\x8F", "\xE2\x97\x8B", "\xE2\x95\xB1", "\xE2\x95\xB2",  // E8
+    "\xE2\x95\xB3", "\xC2\xA5", "Y", "M", "D", "h", "m", "s",  // F0
+    " ", " ", " ", " ", "\x5C", " ", " ", " ",  // F8
+};
+
+// Where the terminal draws ambiguous-width characters two columns wide, the
+// arrows, blocks, lines and graphics become ASCII stand-ins (lines + - | =,
+// blocks # _); everything else stays as above.
+constexpr std::array<std::string_view, 256> AmbiguousWideTable() {
+  std::array<std::string_view, 256> table = kNarrow;
+  constexpr std::string_view kArrows[] = {">", "<", "^", "v"};
+  for (int i = 0; i < 4; ++i) table[0x1C + i] = kArrows[i];
+  constexpr std::string_view kGraphics[] = {
+      "_", "_", "_", "_", "#", "#", "#", "#", "|", "|", "|", "|", "#", "#", "#", "+",  // 80
+      "+", "+", "+", "+", "-", "-", "|", "|", "+", "+", "+", "+", "+", "+", "+", "+",  // 90
+  };
+  for (int i = 0; i < 32; ++i) table[0x80 + i] = kGraphics[i];
+  constexpr std::string_view kLines[] = {
+      "=", "+", "+", "+", "#", "#", "#", "#", "S", "H", "\xE2\x99\xA6", "C", "*", "o", "/", "\x5C", "X",  // E0..F0
+  };
+  for (int i = 0; i < 17; ++i) table[0xE0 + i] = kLines[i];
+  return table;
+}
+
+constexpr std::array<std::string_view, 256> kAmbiguousWide = AmbiguousWideTable();
+
+}  // namespace
+
+std::string_view SingleByteGlyph(std::uint8_t byte, bool ambiguousWide) {
+  return ambiguousWide ? kAmbiguousWide[byte] : kNarrow[byte];
+}
+
+bool IsBlankGlyph(std::uint8_t byte) {
+  return byte == 0x00 || byte == 0x20 || byte == 0x7F || byte == 0xA0 || (byte >= 0xF8 && byte <= 0xFB) ||
+         byte >= 0xFD;
+}
+
+}  // namespace kivro

@@ -1,0 +1,93 @@
+#include "host/terminal/terminal_device.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace kivro {
+
+std::unique_ptr<TerminalDevice> TerminalDevice::Open(const std::string& path) {
+  if (path.empty()) return nullptr;
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  termios saved{};
+  if (!isatty(fd) || tcgetattr(fd, &saved) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<TerminalDevice>(OpenedKey{}, fd, saved);
+}
+
+TerminalDevice::~TerminalDevice() {
+  LeaveRawMode();
+  close(fd_);
+}
+
+void TerminalDevice::EnterRawMode() {
+  termios raw = saved_;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+  raw.c_lflag |= ISIG;
+  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  if (tcsetattr(fd_, TCSADRAIN, &raw) == 0) raw_ = true;
+}
+
+void TerminalDevice::LeaveRawMode() {
+  if (!raw_) return;
+  tcsetattr(fd_, TCSADRAIN, &saved_);
+  raw_ = false;
+}
+
+void TerminalDevice::Write(std::string_view bytes) const {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EAGAIN) {
+        pollfd ready{fd_, POLLOUT, 0};
+        poll(&ready, 1, 100);
+        continue;
+      }
+      return;  // hung up: nobody is there to see it
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+std::string TerminalDevice::ReadAvailable(bool& closed) const {
+  std::string input;
+  std::array<char, 256> buffer{};
+  for (;;) {
+    pollfd ready{fd_, POLLIN, 0};
+    const int events = poll(&ready, 1, 0);
+    if (events < 0 && errno == EINTR) continue;
+    if (events <= 0) break;
+    if ((ready.revents & POLLIN) == 0) {
+      closed = (ready.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+      break;
+    }
+    const ssize_t count = read(fd_, buffer.data(), buffer.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      closed = true;
+      break;
+    }
+    input.append(buffer.data(), static_cast<std::size_t>(count));
+  }
+  return input;
+}
+
+TerminalSize TerminalDevice::Size() const {
+  winsize size{};
+  if (ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return {};
+  return {size.ws_col, size.ws_row};
+}
+
+}  // namespace kivro

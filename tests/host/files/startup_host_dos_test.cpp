@@ -1,0 +1,208 @@
+// The DOS operations on the host, against real directories.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/files/host_dos.h"
+#include "host/files/host_names.h"
+#include "player/path_names.h"
+#include "tests/player/startup_fixture.h"
+
+namespace kivro::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory under the system's temporary one, removed afterwards;
+// the working directory is put back too.
+class HostDirectory {
+ public:
+  HostDirectory() : previous_(fs::current_path()) {
+    std::string pattern = (fs::temp_directory_path() / "kivro-startup-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    root_ = fs::canonical(pattern);
+  }
+  ~HostDirectory() {
+    std::error_code ignored;
+    fs::current_path(previous_, ignored);
+    fs::remove_all(root_, ignored);
+  }
+  HostDirectory(const HostDirectory&) = delete;
+  HostDirectory& operator=(const HostDirectory&) = delete;
+
+  // A file with `bytes`, or a directory when `relative` ends with '/'.
+  void Add(const std::string& relative, const std::string& bytes = "") {
+    const fs::path path = root_ / relative;
+    if (relative.back() == '/') {
+      fs::create_directories(path);
+      return;
+    }
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  const fs::path& Root() const { return root_; }
+  // The name ExpandPath would make of `relative` under the root: drive,
+  // backslashes, Shift-JIS, upper-cased.
+  Text DosName(const std::string& relative) const {
+    return "C:\\" + UpperCaseName(HostPathToDos((root_ / relative).string().substr(1)));
+  }
+
+ private:
+  fs::path previous_;
+  fs::path root_;
+};
+
+std::optional<std::string> ReadAll(DosFile& file) {
+  std::string all;
+  std::vector<std::uint8_t> buffer(128);
+  while (true) {
+    const ReadResult read = file.Read(buffer);
+    if (read.errorNumber != 0) return std::nullopt;
+    if (read.count == 0) return all;
+    all.append(buffer.begin(), buffer.begin() + static_cast<long>(read.count));
+  }
+}
+
+struct FindCase {
+  const char* label;
+  std::vector<std::pair<std::string, std::string>> present;  // relative name, bytes
+  std::string asked;                                          // relative host spelling
+  std::optional<std::string> bytes;                           // what opens, or nothing
+};
+
+void PrintTo(const FindCase& c, std::ostream* os) { *os << c.label; }
+
+class HostFindTest : public ::testing::TestWithParam<FindCase> {};
+
+TEST_P(HostFindTest, OpensTheRightEntry) {
+  const FindCase& c = GetParam();
+  HostDirectory directory;
+  for (const auto& [name, bytes] : c.present) directory.Add(name, bytes);
+  HostDos dos;
+  const std::unique_ptr<DosFile> file = dos.OpenForReading(directory.DosName(c.asked));
+  ASSERT_EQ(file != nullptr, c.bytes.has_value());
+  if (file) {
+    EXPECT_EQ(ReadAll(*file), c.bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, HostFindTest,
+    ::testing::Values(
+        FindCase{"any_case", {{"Music/song.mml", "a"}}, "music/SONG.MML", "a"},
+        FindCase{"exact_match_first", {{"SONG.MML", "upper"}, {"song.mml", "lower"}}, "song.mml", "upper"},
+        FindCase{"first_case_variant_in_byte_order", {{"song.mml", "s"}, {"Song.mml", "S"}}, "song.mml", "S"},
+        FindCase{"japanese_directory", {{"音楽/曲.mml", "j"}}, "音楽/曲.mml", "j"},
+        FindCase{"directory_named_by_a_yen_sign", {{"¥/x.mml", "y"}, {"x.mml", "no"}}, "¥/x.mml", "y"},
+        // 〜 (U+301C) comes back from CP932 as ～ (U+FF5E); matching in Shift-JIS still finds it.
+        FindCase{"name_with_a_one_way_character", {{"〜/x.mml", "w"}}, "〜/x.mml", "w"},
+        FindCase{"directory_is_never_opened", {{"song.mml/", ""}}, "song.mml", std::nullopt},
+        FindCase{"name_ending_in_a_backslash", {{"music/", ""}}, "music/", std::nullopt},
+        FindCase{"missing_file", {{"song.mml", "s"}}, "song.mdt", std::nullopt},
+        FindCase{"file_is_no_directory", {{"song.mml", "s"}}, "song.mml/x", std::nullopt}),
+    [](const ::testing::TestParamInfo<FindCase>& row) { return std::string(row.param.label); });
+
+TEST(HostDos, FifoOpensWithoutWaitingForAWriter) {
+  HostDirectory directory;
+  ASSERT_EQ(mkfifo((directory.Root() / "pipe.mml").c_str(), 0600), 0);
+  HostDos dos;
+  const std::unique_ptr<DosFile> file = dos.OpenForReading(directory.DosName("pipe.mml"));
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ReadAll(*file), std::optional<std::string>(""));
+  EXPECT_EQ(file->Close(), 0);
+}
+
+TEST(HostDos, OnlyDriveCExists) {
+  HostDirectory directory;
+  directory.Add("song.mml", "s");
+  HostDos dos;
+  EXPECT_EQ(dos.CurrentDrive(), 2);
+  EXPECT_EQ(dos.CurrentDirectory('A'), std::nullopt);
+  Text elsewhere = directory.DosName("song.mml");
+  elsewhere[0] = 'A';
+  EXPECT_EQ(dos.OpenForReading(elsewhere), nullptr);
+  EXPECT_NE(dos.OpenForReading(directory.DosName("song.mml")), nullptr);
+}
+
+TEST(HostDos, CurrentDirectoryIsTheWorkingDirectoryInShiftJis) {
+  HostDirectory directory;
+  directory.Add("音楽/");
+  fs::current_path(directory.Root() / "音楽");
+  HostDos dos;
+  const Text root = HostPathToDos(directory.Root().string().substr(1));
+  EXPECT_EQ(dos.CurrentDirectory('C'), std::optional<Text>(root + "\\\x89\xB9\x8A\x79"));
+}
+
+TEST(HostDos, AfterTheWorkingDirectoryIsGoneNothingOpens) {
+  HostDirectory directory;
+  directory.Add("song.mml", "s");
+  directory.Add("gone/");
+  fs::current_path(directory.Root() / "gone");
+  fs::remove(directory.Root() / "gone");
+  HostDos dos;
+  EXPECT_EQ(dos.CurrentDirectory('C'), std::nullopt);
+  EXPECT_EQ(dos.OpenForReading(directory.DosName("song.mml")), nullptr);
+}
+
+TEST(HostDos, RelativeNamesFollowTheRealWorkingDirectory) {
+  HostDirectory directory;
+  directory.Add("Music/song.mml", "M");
+  directory.Add("music/song.mml", "m");
+  fs::current_path(directory.Root() / "music");
+  HostDos queried;
+  ASSERT_TRUE(queried.CurrentDirectory('C').has_value());
+  const std::unique_ptr<DosFile> relative = queried.OpenForReading(directory.DosName("music/song.mml"));
+  ASSERT_NE(relative, nullptr);
+  EXPECT_EQ(ReadAll(*relative), std::optional<std::string>("m"));
+  // Without the query the same name is an absolute one: the first case variant.
+  HostDos absolute;
+  const std::unique_ptr<DosFile> first = absolute.OpenForReading(directory.DosName("music/song.mml"));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(ReadAll(*first), std::optional<std::string>("M"));
+}
+
+TEST(HostDos, FailedReadGivesItsErrorNumber) {
+  // Reading address 0 of a process's memory fails with EIO.
+  HostDos dos;
+  const std::unique_ptr<DosFile> file = dos.OpenForReading("C:\\PROC\\SELF\\MEM");
+  ASSERT_NE(file, nullptr);
+  std::vector<std::uint8_t> buffer(16);
+  EXPECT_EQ(file->Read(buffer).errorNumber, 161);
+}
+
+class HostStartupTest : public StartupTest {
+ protected:
+  HostDirectory directory;
+  HostDos host;
+};
+
+TEST_F(HostStartupTest, ArgumentInAnyCaseFindsTheScore) {
+  directory.Add("Scores/song.mml", "T120 C\r\n");
+  fs::current_path(directory.Root());
+  const char* argv[] = {"kivro", "scores/SONG"};
+  const StartOutcome outcome = Start(HostCommandWords(2, argv), host);
+  EXPECT_FALSE(outcome.ended);
+  ASSERT_NE(ScoreFile, nullptr);
+  EXPECT_EQ(ReadAll(*ScoreFile), std::optional<std::string>("T120 C\r\n"));
+  EXPECT_EQ(ScoreBase, directory.DosName("scores/song"));
+}
+
+TEST_F(HostStartupTest, MissingScoreInAJapaneseDirectoryIsReportedReadably) {
+  directory.Add("曲/");
+  fs::current_path(directory.Root() / "曲");
+  const char* argv[] = {"kivro", "none"};
+  const StartOutcome outcome = Start(HostCommandWords(2, argv), host);
+  EXPECT_EQ(outcome.exitCode, 1);
+  const std::string shown = DosNameToHost(outcome.written);
+  EXPECT_NE(shown.find("\\曲\\NONE.(MML|MDT)\""), std::string::npos) << shown;
+}
+
+}  // namespace
+}  // namespace kivro::test

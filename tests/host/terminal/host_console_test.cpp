@@ -1,0 +1,314 @@
+// The host console on a pseudo-terminal and without a terminal: the two
+// display phases, raw keys, signals, and giving the terminal back.
+
+#include "host/terminal/host_console.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <chrono>
+#include <thread>
+
+#include "console/console.h"
+#include "console/exit_chain.h"
+#include "console/stop_key.h"
+#include "console/virtual_devices.h"
+#include "tests/host/terminal/pseudo_terminal.h"
+
+namespace kivro {
+namespace {
+
+constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
+constexpr std::string_view kGiveBack = "\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+bool Raw(const termios& modes) {
+  return (modes.c_lflag & ICANON) == 0 && (modes.c_lflag & ECHO) == 0 && (modes.c_lflag & ISIG) != 0 &&
+         (modes.c_oflag & OPOST) == 0;
+}
+
+class Pipe {
+ public:
+  Pipe() {
+    if (pipe(fds_.data()) != 0) throw std::runtime_error("pipe");
+  }
+  ~Pipe() {
+    close(fds_[0]);
+    if (fds_[1] >= 0) close(fds_[1]);
+  }
+  int WriteEnd() const { return fds_[1]; }
+  std::string ReadAll() {
+    close(fds_[1]);
+    fds_[1] = -1;
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds_[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+  }
+
+ private:
+  std::array<int, 2> fds_{};
+};
+
+class HostConsoleTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ExitProc = nullptr;
+    ClearUserBreak();
+  }
+  void TearDown() override {
+    ExitProc = nullptr;
+    ClearUserBreak();
+  }
+  static HostConsoleOptions OnTerminal(const test::PseudoTerminal& terminal) {
+    HostConsoleOptions options;
+    options.terminalPath = terminal.SlavePath();
+    options.probeAmbiguousWidth = false;
+    return options;
+  }
+  static HostConsoleOptions Plain(const Pipe& output) {
+    HostConsoleOptions options;
+    options.terminalPath = "";
+    options.plainOutputFd = output.WriteEnd();
+    return options;
+  }
+  SilentSpeaker speaker;
+};
+
+TEST_F(HostConsoleTest, WithoutTerminalPlainLinesAndNoKeys) {
+  Pipe output;
+  {
+    HostConsole host(Plain(output));
+    host.Start();
+    ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+    WriteText("usage: KIVRO name\r\n");
+    WriteText("abc");
+    SetCursor(1, 7);
+    WriteText("def");
+    ClearScreen();
+    WriteText("\x82\xa0");
+    EXPECT_FALSE(host.HasTerminal());
+    EXPECT_FALSE(host.FullScreen());
+    EXPECT_FALSE(KeyAvailable());
+    EXPECT_EQ(ReadKey(), 27);
+  }
+  EXPECT_EQ(output.ReadAll(), "usage: KIVRO name\nabc\ndef\n\u3042\n");
+}
+
+TEST_F(HostConsoleTest, TeletypeThenFullScreenThenGivenBack) {
+  test::PseudoTerminal terminal;
+  HostConsole host(OnTerminal(terminal));
+  ASSERT_TRUE(host.HasTerminal());
+  host.Start();
+  EXPECT_TRUE(Raw(terminal.SlaveModes()));
+  ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+
+  WriteText("usage\r\n");
+  terminal.Mark("#1");
+  EXPECT_EQ(terminal.ReadUntil("#1"), "usage\r\n#1");
+
+  ClearScreen();
+  EXPECT_TRUE(host.FullScreen());
+  terminal.Mark("#0");
+  const std::string frame = terminal.ReadUntil("#0");
+  EXPECT_EQ(frame.rfind(std::string(kTakeScreen) + "\x1b[0m\x1b[2J", 0), 0u) << frame;
+  EXPECT_NE(frame.find(std::string(80, ' ')), std::string::npos);
+
+  SetCursor(3, 2);
+  WriteText("x");
+  terminal.Mark("#2");
+  EXPECT_EQ(terminal.ReadUntil("#2"), "\x1b[2;3H\x1b[0;97;40mx\x1b[2;4H#2");
+
+  host.Restore();
+  EXPECT_FALSE(host.FullScreen());
+  EXPECT_FALSE(Raw(terminal.SlaveModes()));
+  host.Restore();
+  terminal.Mark("#3");
+  EXPECT_EQ(terminal.ReadUntil("#3"), std::string(kGiveBack) + "#3");
+}
+
+TEST_F(HostConsoleTest, KeysFromTerminal) {
+  test::PseudoTerminal terminal;
+  HostConsole host(OnTerminal(terminal));
+  host.Start();
+  ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+  EXPECT_FALSE(KeyAvailable());
+  terminal.Type("\x1b[Aq\r\x1b");
+  std::vector<int> keys;
+  for (int i = 0; i < 5; ++i) keys.push_back(ReadKey());
+  EXPECT_EQ(keys, (std::vector<int>{0, 72, 'q', 13, 27}));
+  EXPECT_FALSE(KeyAvailable());
+}
+
+termios olderSaw{};
+termios newerSaw{};
+const test::PseudoTerminal* watched = nullptr;
+ExitHandler olderPredecessor = nullptr;
+ExitHandler newerPredecessor = nullptr;
+
+TEST_F(HostConsoleTest, ExitHandlerGivesTerminalBackBetweenNewerAndOlderHandlers) {
+  test::PseudoTerminal terminal;
+  watched = &terminal;
+  HostConsole host(OnTerminal(terminal));
+  ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+  olderPredecessor = ExitProc;
+  ExitProc = [] {
+    ExitProc = olderPredecessor;
+    olderSaw = watched->SlaveModes();
+  };
+  const int code = RunProgram(
+      [&] {
+        host.Start();
+        newerPredecessor = ExitProc;
+        ExitProc = [] {
+          ExitProc = newerPredecessor;
+          newerSaw = watched->SlaveModes();
+        };
+        ClearScreen();
+        EndProgram(1);
+      },
+      [](std::string_view) {});
+  EXPECT_EQ(code, 1);
+  EXPECT_TRUE(Raw(newerSaw));
+  EXPECT_FALSE(Raw(olderSaw));
+  EXPECT_FALSE(host.FullScreen());
+  EXPECT_EQ(ExitProc, nullptr);
+}
+
+// Sends `signalNumber` to the whole process once the main thread waits.
+class LateSignal {
+ public:
+  explicit LateSignal(int signalNumber)
+      : thread_([signalNumber] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          kill(getpid(), signalNumber);
+        }) {}
+  ~LateSignal() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+TEST_F(HostConsoleTest, CtrlCCutsDelayShort) {
+  Pipe output;
+  int code = 0;
+  {
+    HostConsole host(Plain(output));
+    ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+    code = RunProgram(
+        [&] {
+          host.Start();
+          WriteText("playing");
+          LateSignal signal(SIGINT);
+          DelayMs(60000);  // a sleep that is not cut short runs into the test's timeout
+        },
+        [](std::string_view) {});
+  }
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(output.ReadAll(), "playing^C\n");
+}
+
+TEST_F(HostConsoleTest, TerminationCutsReadKeyShort) {
+  test::PseudoTerminal terminal;
+  HostConsole host(OnTerminal(terminal));
+  ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+  const int code = RunProgram(
+      [&] {
+        host.Start();
+        ClearScreen();
+        LateSignal signal(SIGTERM);
+        ReadKey();
+      },
+      [](std::string_view) {});
+  EXPECT_EQ(code, 128 + SIGTERM);
+  EXPECT_FALSE(Raw(terminal.SlaveModes()));
+  EXPECT_NE(terminal.ReadUntil(kGiveBack).find(kGiveBack), std::string::npos);
+}
+
+TEST_F(HostConsoleTest, ResizeRedrawsEverythingThatFits) {
+  test::PseudoTerminal terminal;
+  HostConsole host(OnTerminal(terminal));
+  host.Start();
+  ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+  ClearScreen();
+  terminal.Mark("#0");
+  terminal.ReadUntil("#0");
+  terminal.SetSize(40, 10);
+  raise(SIGWINCH);
+  SetCursor(1, 1);
+  terminal.Mark("#");
+  const std::string redraw = terminal.ReadUntil("#");
+  EXPECT_EQ(redraw.rfind("\x1b[0m\x1b[2J\x1b[1;1H\x1b[0;97;40m" + std::string(40, ' ') + "\x1b[2;1H", 0), 0u)
+      << redraw;
+  EXPECT_EQ(redraw.find("\x1b[11;1H"), std::string::npos);  // row 11 is off the terminal
+}
+
+TEST_F(HostConsoleTest, ResumeTakesTerminalAgainAndRedraws) {
+  test::PseudoTerminal terminal;
+  HostConsole host(OnTerminal(terminal));
+  host.Start();
+  ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+  ClearScreen();
+  terminal.Mark("#0");
+  terminal.ReadUntil("#0");
+  terminal.SetModes(terminal.ModesAtOpening());  // what a job-control shell does while the program is stopped
+  raise(SIGCONT);
+  SetCursor(1, 1);
+  terminal.Mark("#");
+  const std::string redraw = terminal.ReadUntil("#");
+  EXPECT_TRUE(Raw(terminal.SlaveModes()));
+  EXPECT_EQ(redraw.rfind(std::string(kTakeScreen) + "\x1b[0m\x1b[2J", 0), 0u) << redraw;
+}
+
+TEST_F(HostConsoleTest, CrashGivesTerminalBackThenDiesBySignal) {
+  test::PseudoTerminal terminal;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HostConsole host(OnTerminal(terminal));
+    host.Start();
+    ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+    ClearScreen();
+    abort();
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << status;
+  const std::string output = terminal.ReadUntil(kGiveBack);
+  EXPECT_LT(output.find(kTakeScreen), output.find(kGiveBack));
+  EXPECT_NE(output.find(kGiveBack), std::string::npos);
+  EXPECT_FALSE(Raw(terminal.SlaveModes()));
+}
+
+struct ProbeCase {
+  const char* name;
+  std::string answer;  // what the terminal answers to the probe, "" for nothing
+  bool wide;
+};
+
+TEST_F(HostConsoleTest, AmbiguousWidthProbe) {
+  const ProbeCase cases[] = {
+      {"narrow", "\x1b[3;1R" "k" "\x1b[3;2R", false},
+      {"wide", "\x1b[3;1R" "k" "\x1b[3;3R", true},
+      {"no answer", "k", false},
+  };
+  for (const ProbeCase& test : cases) {
+    test::PseudoTerminal terminal;
+    HostConsoleOptions options = OnTerminal(terminal);
+    options.probeAmbiguousWidth = true;
+    HostConsole host(options);
+    std::thread answer([&] {
+      terminal.ReadUntil("\x1b[6n\xE2\x94\x80\x1b[6n");
+      terminal.Type(test.answer);
+    });
+    host.Start();
+    answer.join();
+    EXPECT_EQ(host.AmbiguousWide(), test.wide) << test.name;
+    EXPECT_EQ(host.Keys().ReadKey(), 'k') << test.name;  // typed during the probe, kept as a key
+    host.Restore();
+  }
+}
+
+}  // namespace
+}  // namespace kivro
