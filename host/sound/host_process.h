@@ -6,6 +6,8 @@
 #include <csignal>
 #include <cstdint>
 
+#include "host/sound/audio_stream.h"
+
 namespace kivro {
 
 // Points fd 2 at /dev/null for its lifetime, then puts the old fd 2 back.
@@ -39,5 +41,12 @@ std::int64_t MonotonicNs();
 // Sleeps until CLOCK_MONOTONIC reaches `deadlineNs` (absolute, no drift from
 // repeated sleeps). Returns early, false, when a signal interrupts it.
 bool SleepUntilNs(std::int64_t deadlineNs);
+
+// The speaker's clock: CLOCK_MONOTONIC, sleeping to absolute deadlines.
+class SystemWaitClock : public WaitClock {
+ public:
+  std::int64_t NowNs() override { return MonotonicNs(); }
+  void SleepUntilNs(std::int64_t deadlineNs) override { kivro::SleepUntilNs(deadlineNs); }
+};
 
 }  // namespace kivro

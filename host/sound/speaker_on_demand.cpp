@@ -1,6 +1,6 @@
 #include "host/sound/speaker_on_demand.h"
 
-#include "host/sound/audio_speaker.h"
+#include "host/sound/sound_output.h"
 
 namespace kivro {
 
@@ -8,37 +8,55 @@ SpeakerOnDemand::SpeakerOnDemand(Clock& fallbackClock) : fallbackClock_(fallback
 
 SpeakerOnDemand::~SpeakerOnDemand() = default;
 
-AudioSpeaker* SpeakerOnDemand::Device() {
+bool SpeakerOnDemand::Open() {
   if (!tried_) {
     tried_ = true;
-    device_ = OpenAudioSpeaker(whyNoSound_);
-    if (device_) whyNoSound_.clear();
-    else if (whyNoSound_.empty()) whyNoSound_ = "no audio output device";
+    output_ = SoundOutput::Open(SoundOutputOptions{}, whyNoSound_);
+    if (output_) {
+      whyNoSound_.clear();
+      output_->Speaker().SetPresenter(presenter_);
+    } else if (whyNoSound_.empty()) {
+      whyNoSound_ = "no sound output";
+    }
   }
-  return device_.get();
+  return output_ != nullptr;
 }
 
 void SpeakerOnDemand::StartTone(std::uint16_t hz) {
-  if (AudioSpeaker* device = Device()) device->StartTone(hz);
+  if (Open()) output_->Speaker().StartTone(hz);
 }
 
 void SpeakerOnDemand::StopTone() {
-  if (AudioSpeaker* device = Device()) device->StopTone();
+  if (Open()) output_->Speaker().StopTone();
 }
 
-// Nothing was ever heard when the device was never opened.
+// Nothing was ever heard when the output was never opened.
 void SpeakerOnDemand::Silence() {
-  if (device_) device_->Silence();
+  if (output_) output_->Speaker().Silence();
 }
 
 void SpeakerOnDemand::DelayMs(std::uint16_t ms) {
-  if (AudioSpeaker* device = Device()) {
-    device->DelayMs(ms);
+  if (Open()) {
+    output_->Speaker().DelayMs(ms);
   } else {
     fallbackClock_.DelayMs(ms);
   }
 }
 
-void SpeakerOnDemand::Close() { device_.reset(); }
+std::optional<std::int64_t> SpeakerOnDemand::ScheduleFrame() const {
+  if (!output_) return std::nullopt;
+  return output_->Speaker().ScheduleFrame();
+}
+
+std::int64_t SpeakerOnDemand::HeardNs(std::int64_t frame) const {
+  return output_ ? output_->Speaker().HeardNs(frame) : 0;
+}
+
+void SpeakerOnDemand::SetPresenter(Presenter present) {
+  presenter_ = std::move(present);
+  if (output_) output_->Speaker().SetPresenter(presenter_);
+}
+
+void SpeakerOnDemand::Close() { output_.reset(); }
 
 }  // namespace kivro

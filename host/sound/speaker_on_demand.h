@@ -1,41 +1,46 @@
 #pragma once
-// The player's speaker and clock: the audio device, opened at the first tone
-// or wait, so a run that only prints a message never touches the sound
-// system. Without a device or server it stays silent and waits on the
-// fallback clock; WhyNoSound() then says why.
+// The player's speaker, clock and audio timeline: the sound output once it
+// is opened (Open, or the first tone or wait), otherwise silent, with the
+// fallback clock for the waits and every screen change shown at once.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "console/devices.h"
+#include "host/present/audio_timeline.h"
 
 namespace kivro {
 
-class AudioSpeaker;
+class SoundOutput;
 
-class SpeakerOnDemand : public Speaker, public Clock {
+class SpeakerOnDemand : public Speaker, public Clock, public AudioTimeline {
  public:
   explicit SpeakerOnDemand(Clock& fallbackClock);
   ~SpeakerOnDemand() override;
+
+  // Opens the sound output unless that was tried already; true when it plays.
+  bool Open();
+  // Closes the output (after the scheduled sound is heard, unless silenced).
+  void Close();
+  // Empty unless opening the output was tried and failed.
+  const std::string& WhyNoSound() const { return whyNoSound_; }
 
   void StartTone(std::uint16_t hz) override;
   void StopTone() override;
   void Silence() override;
   void DelayMs(std::uint16_t ms) override;
 
-  // Closes the device (after the scheduled sound is heard, unless silenced).
-  void Close();
-  // Empty unless opening the device was tried and failed.
-  const std::string& WhyNoSound() const { return whyNoSound_; }
+  std::optional<std::int64_t> ScheduleFrame() const override;
+  std::int64_t HeardNs(std::int64_t frame) const override;
+  void SetPresenter(Presenter present) override;
 
  private:
-  AudioSpeaker* Device();
-
   Clock& fallbackClock_;
-  std::unique_ptr<AudioSpeaker> device_;
+  std::unique_ptr<SoundOutput> output_;
   bool tried_ = false;
   std::string whyNoSound_;
+  Presenter presenter_;
 };
 
 }  // namespace kivro

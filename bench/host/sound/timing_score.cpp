@@ -1,9 +1,11 @@
-// Plays a score of more than 60 s on the real audio speaker and measures the
-// player's side: the lead of every DelayMs return over the moment its end is
-// heard (the stream's own prediction), the wall time against the schedule,
-// and the CPU time per second of playback. Writes the schedule of its tones
-// to the file named by its argument, for timing_analyse to compare with a
-// recording.
+// Plays a score of more than 60 s on the real speaker and measures the
+// player's side: how far ahead of the sound every DelayMs returns (the
+// stream's own prediction), the least the stream was filled ahead of the
+// server at a top-up, dry-outs, the wall time against the schedule, CPU per
+// second of playback (start-up included) and peak memory. Writes the
+// schedule of its tones to the file named by its first argument, for
+// timing_analyse to compare with a recording; a second argument is the
+// write-ahead depth in ms.
 
 #include <sys/resource.h>
 
@@ -14,8 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "host/sound/audio_speaker.h"
+#include <cstdlib>
+
 #include "host/sound/host_process.h"
+#include "host/sound/sound_output.h"
 
 namespace {
 
@@ -51,27 +55,31 @@ double CpuSeconds(int who = RUSAGE_SELF) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: bench_timing_score SCHEDULE-FILE\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: bench_timing_score SCHEDULE-FILE [DEPTH-MS]\n");
     return 2;
   }
+  kivro::SoundOutputOptions options;
+  if (argc == 3) options.writeAhead.depthMs = std::atoi(argv[2]);
+  const std::int64_t wallStart = kivro::MonotonicNs();
   std::string whyNot;
-  auto speaker = kivro::OpenAudioSpeaker(whyNot);
-  if (!speaker) {
+  auto output = kivro::SoundOutput::Open(options, whyNot);
+  if (!output) {
     std::fprintf(stderr, "no audio output: %s\n", whyNot.c_str());
     return 3;
   }
+  const double openMs = static_cast<double>(kivro::MonotonicNs() - wallStart) / 1e6;
+  kivro::WriteAheadSpeaker* speaker = &output->Speaker();
   std::ofstream schedule(argv[1]);
   std::vector<double> leadsMs;
   long atMs = 0;
-  const double cpuStart = CpuSeconds();
   const double playerCpuStart = CpuSeconds(RUSAGE_THREAD);
-  const std::int64_t wallStart = kivro::MonotonicNs();
   // The tune at three tempos, the middle one an octave up: 74 s.
   struct Pass {
     int tempo;
     int octave;
   };
+  const double speakerRate = speaker->Rate();
   for (const Pass pass : {Pass{100, 0}, Pass{120, 1}, Pass{144, 0}}) {
     for (const Note& n : kTune) {
       double ms = 240000.0 / (pass.tempo * n.length);
@@ -83,24 +91,37 @@ int main(int argc, char** argv) {
         schedule << atMs << ' ' << wait << ' ' << TableHz(note) << '\n';
       }
       speaker->DelayMs(wait);
-      leadsMs.push_back(static_cast<double>(speaker->ScheduleHeardNs() - kivro::MonotonicNs()) / 1e6);
+      leadsMs.push_back(static_cast<double>(speaker->HeardNs(*speaker->ScheduleFrame()) -
+                                            kivro::MonotonicNs()) / 1e6);
       if (n.note != 0) speaker->StopTone();
       atMs += wait;
     }
   }
+  const kivro::WriteAheadSpeaker::Figures figures = speaker->Stats();
+  const bool lost = speaker->Lost();
+  output.reset();  // the last note heard, the stream closed
   const double wallMs = static_cast<double>(kivro::MonotonicNs() - wallStart) / 1e6;
-  const double cpu = CpuSeconds() - cpuStart;
+  const double cpu = CpuSeconds();
   const double playerCpu = CpuSeconds(RUSAGE_THREAD) - playerCpuStart;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
   std::sort(leadsMs.begin(), leadsMs.end());
   std::printf("score: %ld ms scheduled, %zu waits\n", atMs, leadsMs.size());
+  std::printf("write-ahead depth %d ms; opening the stream took %.1f ms\n",
+              options.writeAhead.depthMs, openMs);
   std::printf("DelayMs return ahead of its sound: min %.1f ms, median %.1f ms, max %.1f ms\n",
               leadsMs.front(), leadsMs[leadsMs.size() / 2], leadsMs.back());
-  std::printf("wall time of the waits: %.1f ms for %ld ms of schedule (difference %.1f ms)\n", wallMs, atMs,
+  std::printf("least written ahead of the server at a top-up: %.1f ms over %lld top-ups; "
+              "ran dry %lld times\n",
+              1000.0 * static_cast<double>(figures.leastAheadFrames) / speakerRate,
+              static_cast<long long>(figures.topUps), static_cast<long long>(figures.underruns));
+  std::printf("wall time: %.1f ms for %ld ms of schedule (difference %.1f ms)\n", wallMs, atMs,
               wallMs - static_cast<double>(atMs));
-  std::printf("CPU: %.3f s for %.1f s of playback = %.3f %% of one core\n", cpu, wallMs / 1000,
-              100.0 * cpu / (wallMs / 1000));
-  std::printf("     of which the player thread (waits, events, wavetables): %.3f %%\n",
+  std::printf("CPU: %.3f s for %.1f s, start-up included = %.3f %% of one core\n", cpu,
+              wallMs / 1000, 100.0 * cpu / (wallMs / 1000));
+  std::printf("     of which the player thread (waits, rendering, wavetables): %.3f %%\n",
               100.0 * playerCpu / (wallMs / 1000));
-  std::printf("stream healthy to the end: %s\n", speaker->Healthy() ? "yes" : "no");
+  std::printf("peak RSS: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::printf("stream healthy to the end: %s\n", lost ? "no" : "yes");
   return 0;
 }

@@ -13,7 +13,7 @@
 
 #include "console/console.h"
 #include "console/emulated_console.h"
-#include "host/sound/audio_speaker.h"
+#include "host/sound/sound_output.h"
 #include "console/virtual_devices.h"
 #include "engine/mml.h"
 #include "engine/player_state.h"
@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
   long busyMs = 0;
   if (argc == 3 && std::strcmp(argv[1], "--busy-ms") == 0) busyMs = std::atol(argv[2]);
   std::string whyNot;
-  auto speaker = kivro::OpenAudioSpeaker(whyNot);
-  if (!speaker) {
+  auto output = kivro::SoundOutput::Open({}, whyNot);
+  if (!output) {
     std::fprintf(stderr, "no audio output: %s\n", whyNot.c_str());
     return 3;
   }
@@ -55,9 +55,12 @@ int main(int argc, char** argv) {
 
   kivro::EmulatedConsole screen;
   BusyKeyboard keys(busyMs);
-  kivro::ConsoleBinding binding(screen, keys, *speaker, *speaker);
+  kivro::WriteAheadSpeaker& speaker = output->Speaker();
+  kivro::ConsoleBinding binding(screen, keys, speaker, speaker);
   kivro::InitConsole();
   kivro::InitEngine();
   for (const std::string& line : kivro::sound::FixtureMml()) kivro::PlayMmlLine(line);
-  return speaker->Healthy() ? 0 : 4;
+  const bool lost = speaker.Lost();
+  output.reset();  // the last note heard, the stream closed
+  return lost ? 4 : 0;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/exit_chain.h"
-#include "host/sound/audio_speaker.h"
+#include "host/sound/sound_output.h"
 #include "console/stop_key.h"
 
 namespace {
@@ -16,8 +16,9 @@ void OnTerm(int signalNumber) { kivro::RequestTermination(signalNumber); }
 
 int main() {
   std::string whyNot;
-  auto speaker = kivro::OpenAudioSpeaker(whyNot);
-  if (!speaker) return 3;
+  auto output = kivro::SoundOutput::Open({}, whyNot);
+  if (!output) return 3;
+  kivro::WriteAheadSpeaker* speaker = &output->Speaker();
   struct sigaction action {};
   action.sa_handler = OnTerm;
   sigaction(SIGTERM, &action, nullptr);

@@ -12,12 +12,12 @@
 #include <sstream>
 #include <string>
 
-#include "host/sound/audio_speaker.h"
+#include "host/sound/sound_output.h"
 
 namespace kivro {
 namespace {
 
-TEST(AudioSpeakerWithoutServer, OpeningFailsCleanly) {
+TEST(SoundOutputWithoutServer, OpeningFailsCleanly) {
   if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
   const auto dir = std::filesystem::temp_directory_path() / ("kivro-no-server-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir / "run");
@@ -30,7 +30,7 @@ TEST(AudioSpeakerWithoutServer, OpeningFailsCleanly) {
   const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ::dup2(file, 2);
   std::string whyNot;
-  auto speaker = OpenAudioSpeaker(whyNot);
+  auto speaker = SoundOutput::Open({}, whyNot);
   ::dup2(saved, 2);
   ::close(file);
   ::close(saved);

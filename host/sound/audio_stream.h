@@ -1,0 +1,42 @@
+#pragma once
+// What the speaker needs of a sound server's playback stream, and of the
+// clock it sleeps on: small interfaces, so that the write-ahead logic runs the
+// same against the server and against a virtual stream in tests.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace kivro {
+
+struct StreamPosition {
+  std::int64_t heardFrame = 0;  // the frame being heard at the moment asked
+  // The first frame the server has not yet taken in: a write before it is
+  // too late to be heard.
+  std::int64_t readFrame = 0;
+};
+
+class AudioStream {
+ public:
+  virtual ~AudioStream() = default;
+  // Frames per second (mono float frames).
+  virtual int Rate() const = 0;
+  // Where the stream stands at `nowNs` (CLOCK_MONOTONIC); nullopt once it is
+  // lost (the server gone, failed, or frozen). Never waits on the server.
+  virtual std::optional<StreamPosition> Position(std::int64_t nowNs) = 0;
+  // Places `frames` at stream frame `at`. Never waits on the server.
+  virtual void Write(std::int64_t at, std::span<const float> frames) = 0;
+  // Drops everything not yet heard and stops the sound. Never waits.
+  virtual void Drop() = 0;
+};
+
+class WaitClock {
+ public:
+  virtual ~WaitClock() = default;
+  // CLOCK_MONOTONIC in ns.
+  virtual std::int64_t NowNs() = 0;
+  // Sleeps until `deadlineNs`, or less when a signal comes.
+  virtual void SleepUntilNs(std::int64_t deadlineNs) = 0;
+};
+
+}  // namespace kivro

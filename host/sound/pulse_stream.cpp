@@ -1,0 +1,247 @@
+#include "host/sound/pulse_stream.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <functional>
+
+#include "console/stop_key.h"
+#include "host/sound/host_process.h"
+
+namespace kivro {
+namespace {
+
+constexpr int kRate = 48000;
+constexpr std::int64_t kMs = 1'000'000;
+// Timing updates: one at most this often, and one unanswered this long
+// means a frozen server.
+constexpr std::int64_t kTimingIntervalNs = 100 * kMs;
+constexpr std::int64_t kTimingDeadNs = 400 * kMs;
+
+std::int64_t FramesOfUsec(pa_usec_t usec) {
+  return static_cast<std::int64_t>(usec * kRate / 1'000'000);
+}
+
+class LoopLock {
+ public:
+  explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+  ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+  LoopLock(const LoopLock&) = delete;
+  LoopLock& operator=(const LoopLock&) = delete;
+
+ private:
+  pa_threaded_mainloop* loop_;
+};
+
+struct ProplistDeleter {
+  void operator()(pa_proplist* list) const { pa_proplist_free(list); }
+};
+using Proplist = std::unique_ptr<pa_proplist, ProplistDeleter>;
+
+void Forget(pa_operation* operation) {
+  if (operation != nullptr) pa_operation_unref(operation);
+}
+
+}  // namespace
+
+struct PulseStream::Impl {
+  // Declared first, so fd 2 is given back after the library's thread ended.
+  QuietStderr quiet;
+  pa_threaded_mainloop* loop = nullptr;
+  pa_context* context = nullptr;
+  pa_stream* stream = nullptr;
+  // Guarded by the loop's lock.
+  std::int64_t lastTimingNs = 0;
+  std::int64_t timingAskedNs = 0;
+  bool timingInFlight = false;
+  bool lost = false;
+
+  ~Impl() {
+    if (loop == nullptr) return;
+    {
+      LoopLock lock(loop);
+      if (stream != nullptr) {
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+      }
+      if (context != nullptr) {
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+      }
+    }
+    pa_threaded_mainloop_stop(loop);
+    pa_threaded_mainloop_free(loop);
+  }
+
+  static void TimingDone(pa_stream*, int, void* user) {
+    auto& self = *static_cast<Impl*>(user);
+    self.lastTimingNs = MonotonicNs();
+    self.timingInFlight = false;
+  }
+
+  // Under the lock.
+  void AskTiming(std::int64_t nowNs) {
+    Forget(pa_stream_update_timing_info(stream, &Impl::TimingDone, this));
+    timingInFlight = true;
+    timingAskedNs = nowNs;
+  }
+
+  // Polls `ready` under the lock until it holds or the deadline passes (or
+  // the user breaks off). The loop's own wait has no deadline, so it is not used.
+  bool WaitUntil(const std::function<bool()>& ready, std::int64_t deadlineNs) const {
+    for (;;) {
+      {
+        LoopLock lock(loop);
+        if (ready()) return true;
+      }
+      const std::int64_t now = MonotonicNs();
+      if (now >= deadlineNs || UserBreakPending()) return false;
+      SleepUntilNs(std::min(deadlineNs, now + kMs));
+    }
+  }
+};
+
+PulseStream::PulseStream(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+PulseStream::~PulseStream() = default;
+
+int PulseStream::Rate() const { return kRate; }
+
+std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options, std::string& whyNot) {
+  auto impl = std::make_unique<Impl>();
+  const std::int64_t deadline = MonotonicNs() + options.openTimeoutMs * kMs;
+  impl->loop = pa_threaded_mainloop_new();
+  if (impl->loop == nullptr) {
+    whyNot = "the sound library could not start";
+    return nullptr;
+  }
+  {
+    // The library's thread takes no signal: they reach the player thread.
+    SignalsBlocked blocked;
+    if (pa_threaded_mainloop_start(impl->loop) < 0) {
+      whyNot = "the sound library could not start";
+      return nullptr;
+    }
+  }
+  {
+    LoopLock lock(impl->loop);
+    Proplist props(pa_proplist_new());
+    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_NAME, "kivro");
+    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_ID, "kivro");
+    impl->context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(impl->loop), "kivro",
+                                                 props.get());
+    if (impl->context == nullptr ||
+        pa_context_connect(impl->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+      whyNot = std::string("no sound server: ") +
+               (impl->context ? pa_strerror(pa_context_errno(impl->context)) : "out of memory");
+      return nullptr;
+    }
+  }
+  pa_context_state_t state = PA_CONTEXT_UNCONNECTED;
+  const bool settled = impl->WaitUntil(
+      [&] {
+        state = pa_context_get_state(impl->context);
+        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+      },
+      deadline);
+  if (!settled) {
+    whyNot = "the sound server does not answer";
+    return nullptr;
+  }
+  if (state != PA_CONTEXT_READY) {
+    LoopLock lock(impl->loop);
+    whyNot = std::string("no sound server: ") + pa_strerror(pa_context_errno(impl->context));
+    return nullptr;
+  }
+
+  {
+    LoopLock lock(impl->loop);
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kRate, 1};
+    Proplist props(pa_proplist_new());
+    pa_proplist_sets(props.get(), PA_PROP_MEDIA_ROLE, "music");
+    pa_proplist_sets(props.get(), PA_PROP_MEDIA_NAME, "kivro");
+    impl->stream = pa_stream_new_with_proplist(impl->context, "kivro", &spec, nullptr, props.get());
+    // No pre-buffering: the stream's time runs from the start, and a write
+    // lands at its own frame (absolute) whatever happened before.
+    const auto bytes = static_cast<std::uint32_t>(options.targetMs * kRate / 1000 * sizeof(float));
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = bytes;
+    attr.prebuf = 0;
+    attr.minreq = bytes / 4;
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    if (impl->stream == nullptr ||
+        pa_stream_connect_playback(impl->stream, nullptr, &attr, PA_STREAM_INTERPOLATE_TIMING,
+                                   nullptr, nullptr) < 0) {
+      whyNot = std::string("cannot open the sound stream: ") + pa_strerror(pa_context_errno(impl->context));
+      return nullptr;
+    }
+  }
+  pa_stream_state_t streamState = PA_STREAM_UNCONNECTED;
+  if (!impl->WaitUntil(
+          [&] {
+            streamState = pa_stream_get_state(impl->stream);
+            return streamState == PA_STREAM_READY || !PA_STREAM_IS_GOOD(streamState);
+          },
+          deadline)) {
+    whyNot = "the sound server does not answer";
+    return nullptr;
+  }
+  if (streamState != PA_STREAM_READY) {
+    LoopLock lock(impl->loop);
+    whyNot = std::string("cannot open the sound stream: ") + pa_strerror(pa_context_errno(impl->context));
+    return nullptr;
+  }
+  {
+    LoopLock lock(impl->loop);
+    impl->AskTiming(MonotonicNs());
+  }
+  if (!impl->WaitUntil([&] { return impl->lastTimingNs != 0; }, deadline)) {
+    whyNot = "the sound server does not answer";
+    return nullptr;
+  }
+  return std::make_unique<PulseStream>(std::move(impl));
+}
+
+std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
+  Impl& s = *impl_;
+  if (s.lost) return std::nullopt;
+  LoopLock lock(s.loop);
+  if (pa_context_get_state(s.context) != PA_CONTEXT_READY ||
+      pa_stream_get_state(s.stream) != PA_STREAM_READY) {
+    s.lost = true;
+    return std::nullopt;
+  }
+  if (s.timingInFlight) {
+    if (nowNs - s.timingAskedNs > kTimingDeadNs) {
+      s.lost = true;  // frozen: nothing more is asked of it
+      return std::nullopt;
+    }
+  } else if (nowNs - s.lastTimingNs > kTimingIntervalNs) {
+    s.AskTiming(nowNs);
+  }
+  pa_usec_t heard = 0;
+  const pa_timing_info* timing = pa_stream_get_timing_info(s.stream);
+  if (timing == nullptr || pa_stream_get_time(s.stream, &heard) < 0) return StreamPosition{};
+  StreamPosition position;
+  position.heardFrame = FramesOfUsec(heard);
+  // What the sink holds, and the way there of a write made now.
+  position.readFrame = position.heardFrame + FramesOfUsec(timing->sink_usec + timing->transport_usec);
+  return position;
+}
+
+void PulseStream::Write(std::int64_t at, std::span<const float> frames) {
+  Impl& s = *impl_;
+  if (s.lost || at < 0) return;
+  LoopLock lock(s.loop);
+  pa_stream_write(s.stream, frames.data(), frames.size_bytes(), nullptr,
+                  at * static_cast<std::int64_t>(sizeof(float)), PA_SEEK_ABSOLUTE);
+}
+
+void PulseStream::Drop() {
+  Impl& s = *impl_;
+  if (s.lost) return;
+  LoopLock lock(s.loop);
+  Forget(pa_stream_flush(s.stream, nullptr, nullptr));
+  Forget(pa_stream_cork(s.stream, 1, nullptr, nullptr));
+}
+
+}  // namespace kivro

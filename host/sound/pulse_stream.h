@@ -1,0 +1,50 @@
+#pragma once
+// A playback stream on the sound server through libpulse's asynchronous API
+// (PulseAudio, or PipeWire's pulse server): mono float at 48 kHz, named
+// "kivro" with the media role "music", on the default sink (PULSE_SERVER and
+// PULSE_SINK are honoured by libpulse). The clock is the server's
+// interpolated playback time, refreshed by a timing update at most every
+// 100 ms. Nothing waits on the server: opening gives up at its deadline, and
+// a stream whose timing update goes unanswered for 400 ms counts as lost.
+//
+// While it is open, fd 2 points at /dev/null: the library reports the
+// failures of its own thread there at any moment, and they must not garble
+// the screen.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/sound/audio_stream.h"
+
+namespace kivro {
+
+struct PulseStreamOptions {
+  // The buffer the server is asked to keep (the speaker decides how far
+  // ahead it writes).
+  int targetMs = 250;
+  // The whole of connecting and starting the stream.
+  int openTimeoutMs = 1000;
+};
+
+class PulseStream : public AudioStream {
+ public:
+  struct Impl;
+  // nullptr, with the reason in `whyNot`, when there is no server, it does
+  // not answer in time, or the stream cannot be made.
+  static std::unique_ptr<PulseStream> Open(const PulseStreamOptions& options, std::string& whyNot);
+  explicit PulseStream(std::unique_ptr<Impl> impl);
+  ~PulseStream() override;
+  PulseStream(const PulseStream&) = delete;
+  PulseStream& operator=(const PulseStream&) = delete;
+
+  int Rate() const override;
+  std::optional<StreamPosition> Position(std::int64_t nowNs) override;
+  void Write(std::int64_t at, std::span<const float> frames) override;
+  void Drop() override;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace kivro

@@ -1,0 +1,19 @@
+#include "host/sound/sound_output.h"
+
+namespace kivro {
+
+std::unique_ptr<SoundOutput> SoundOutput::Open(const SoundOutputOptions& options, std::string& whyNot) {
+  PulseStreamOptions streamOptions;
+  streamOptions.targetMs = options.writeAhead.depthMs;
+  streamOptions.openTimeoutMs = options.openTimeoutMs;
+  auto stream = PulseStream::Open(streamOptions, whyNot);
+  if (!stream) return nullptr;
+  return std::make_unique<SoundOutput>(std::move(stream), options.writeAhead);
+}
+
+SoundOutput::SoundOutput(std::unique_ptr<PulseStream> stream, const WriteAheadOptions& options)
+    : stream_(std::move(stream)), speaker_(*stream_, clock_, options) {}
+
+SoundOutput::~SoundOutput() { speaker_.Finish(); }
+
+}  // namespace kivro

@@ -1,0 +1,38 @@
+#pragma once
+// The player's speaker on the host's sound server: a PulseStream, the system
+// clock and the write-ahead speaker on them, opened and closed as one.
+
+#include <memory>
+#include <string>
+
+#include "host/sound/host_process.h"
+#include "host/sound/pulse_stream.h"
+#include "host/sound/write_ahead_speaker.h"
+
+namespace kivro {
+
+struct SoundOutputOptions {
+  WriteAheadOptions writeAhead;
+  int openTimeoutMs = 1000;
+};
+
+class SoundOutput {
+ public:
+  // nullptr, with the reason in `whyNot`, when there is no sound server or it
+  // does not answer within the open timeout. Nothing is written to the terminal.
+  static std::unique_ptr<SoundOutput> Open(const SoundOutputOptions& options, std::string& whyNot);
+  SoundOutput(std::unique_ptr<PulseStream> stream, const WriteAheadOptions& options);
+  // Lets the scheduled sound be heard (unless silenced or lost), then closes.
+  ~SoundOutput();
+  SoundOutput(const SoundOutput&) = delete;
+  SoundOutput& operator=(const SoundOutput&) = delete;
+
+  WriteAheadSpeaker& Speaker() { return speaker_; }
+
+ private:
+  std::unique_ptr<PulseStream> stream_;
+  SystemWaitClock clock_;
+  WriteAheadSpeaker speaker_;
+};
+
+}  // namespace kivro

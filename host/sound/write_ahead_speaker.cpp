@@ -1,0 +1,199 @@
+#include "host/sound/write_ahead_speaker.h"
+
+#include <algorithm>
+#include <span>
+
+#include "console/exit_chain.h"
+#include "console/stop_key.h"
+
+namespace kivro {
+namespace {
+constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+constexpr std::size_t kChunkFrames = 2048;
+}  // namespace
+
+WriteAheadSpeaker::WriteAheadSpeaker(AudioStream& stream, WaitClock& clock,
+                                     WriteAheadOptions options)
+    : stream_(stream),
+      clock_(clock),
+      options_(options),
+      rate_(stream.Rate()),
+      schedule_(rate_),
+      renderer_(rate_),
+      chunk_(kChunkFrames) {
+  anchorNs_ = clock_.NowNs();
+  Observe(anchorNs_);
+}
+
+void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
+  if (!Sounding()) return;
+  const auto position = stream_.Position(nowNs);
+  if (!position) {
+    // From here on the last known clock runs on by itself.
+    lost_ = true;
+    return;
+  }
+  anchorFrame_ = position->heardFrame;
+  anchorNs_ = nowNs;
+  readAheadFrames_ = std::max<std::int64_t>(0, position->readFrame - position->heardFrame);
+}
+
+std::int64_t WriteAheadSpeaker::HeardFrameAt(std::int64_t nowNs) const {
+  return anchorFrame_ + (nowNs - anchorNs_) * rate_ / kNsPerSecond;
+}
+
+std::int64_t WriteAheadSpeaker::HeardNs(std::int64_t frame) const {
+  return anchorNs_ + (frame + offset_ - anchorFrame_) * kNsPerSecond / rate_;
+}
+
+std::optional<std::int64_t> WriteAheadSpeaker::ScheduleFrame() const {
+  if (!started_) return std::nullopt;
+  return schedule_.Now();
+}
+
+void WriteAheadSpeaker::StartIfNeeded() {
+  if (started_) return;
+  const std::int64_t now = clock_.NowNs();
+  Observe(now);
+  // Schedule frame 0 lies a little after the first frame a write still reaches.
+  offset_ = HeardFrameAt(now) + readAheadFrames_ + FramesOfMs(options_.startLeadMs);
+  schedule_.Start(0);
+  started_ = true;
+}
+
+void WriteAheadSpeaker::Push(const ToneEvent& event) {
+  // The renderer takes every event at the next top-up: the queue never holds
+  // more than a few.
+  events_.Push(event);
+}
+
+void WriteAheadSpeaker::FlushPendingStart() {
+  if (pendingStart_) Push(*pendingStart_);
+  pendingStart_.reset();
+}
+
+void WriteAheadSpeaker::StartTone(std::uint16_t hz) {
+  if (hz == 0) {
+    StopTone();
+    return;
+  }
+  StartIfNeeded();
+  if (!Sounding()) return;
+  // Held back until time passes: a tone stopped at its own frame never
+  // needs to reach the renderer.
+  pendingStart_ = ToneEvent{schedule_.Now(), WaveFor(hz)};
+  sounding_ = true;
+}
+
+void WriteAheadSpeaker::StopTone() {
+  if (!Sounding() || !sounding_) return;
+  sounding_ = false;
+  if (pendingStart_) {
+    pendingStart_.reset();
+    return;
+  }
+  Push(ToneEvent{schedule_.Now(), nullptr});
+}
+
+void WriteAheadSpeaker::Silence() {
+  if (silenced_) return;
+  silenced_ = true;
+  sounding_ = false;
+  pendingStart_.reset();
+  if (!lost_) stream_.Drop();
+}
+
+void WriteAheadSpeaker::TopUp(std::int64_t nowNs, std::int64_t goal) {
+  if (goal <= written_) return;
+  const std::int64_t read = HeardFrameAt(nowNs) + readAheadFrames_;
+  if (written_ + offset_ < read) {
+    // The player was held up longer than the stream was filled: the rest of
+    // the score moves later, so nothing is lost or crammed.
+    if (Sounding()) ++figures_.underruns;
+    offset_ = read - written_;
+  }
+  const std::int64_t end = std::min(goal, read + FramesOfMs(options_.depthMs) - offset_);
+  if (end <= written_) return;
+  const std::int64_t ahead = written_ + offset_ - read;
+  if (figures_.leastAheadFrames < 0 || ahead < figures_.leastAheadFrames) {
+    figures_.leastAheadFrames = ahead;
+  }
+  ++figures_.topUps;
+  if (!Sounding()) {
+    written_ = end;
+    return;
+  }
+  while (written_ < end) {
+    const auto frames = static_cast<std::size_t>(std::min<std::int64_t>(end - written_, kChunkFrames));
+    const std::span<float> out(chunk_.data(), frames);
+    renderer_.Render(out, events_);
+    stream_.Write(written_ + offset_, out);
+    written_ += static_cast<std::int64_t>(frames);
+  }
+}
+
+std::int64_t WriteAheadSpeaker::LowMarkNs() const {
+  const std::int64_t lowMark = FramesOfMs(options_.depthMs - options_.refillMs);
+  const std::int64_t heard = written_ + offset_ - lowMark - readAheadFrames_;
+  return anchorNs_ + (heard - anchorFrame_) * kNsPerSecond / rate_;
+}
+
+std::int64_t WriteAheadSpeaker::RunPresenter(std::int64_t nowNs) {
+  return presenter_ ? presenter_(nowNs) : kNever;
+}
+
+void WriteAheadSpeaker::DelayMs(std::uint16_t ms) {
+  if (ms == 0) {
+    EndOnBreak();
+    return;
+  }
+  StartIfNeeded();
+  FlushPendingStart();
+  schedule_.Advance(ms);
+  // A stop at the wait's end must reach the renderer before its
+  // articulation gap and ramp are rendered.
+  const std::int64_t goal =
+      schedule_.Now() - renderer_.ArticulationFrames() - renderer_.RampFrames();
+  for (;;) {
+    const std::int64_t now = clock_.NowNs();
+    Observe(now);
+    TopUp(now, goal);
+    const std::int64_t nextShow = RunPresenter(now);
+    if (written_ >= goal) break;
+    clock_.SleepUntilNs(std::min(LowMarkNs(), nextShow));
+    EndOnBreak();
+  }
+  EndOnBreak();
+}
+
+void WriteAheadSpeaker::Finish() {
+  if (!started_ || !Sounding()) return;
+  pendingStart_.reset();  // a tone started and never waited for is not heard
+  const std::int64_t end = schedule_.Now() + renderer_.RampFrames();
+  const std::int64_t latest = clock_.NowNs() + static_cast<std::int64_t>(options_.depthMs + 500) * 1'000'000;
+  for (;;) {
+    const std::int64_t now = clock_.NowNs();
+    Observe(now);
+    if (!Sounding()) return;
+    TopUp(now, end);
+    const std::int64_t heardAt = HeardNs(end);
+    if (now >= latest || (written_ >= end && now >= heardAt)) return;
+    const std::int64_t refill = written_ < end ? LowMarkNs() : kNever;
+    clock_.SleepUntilNs(std::min({refill, heardAt, latest, RunPresenter(now)}));
+    if (UserBreakPending()) return;
+  }
+}
+
+void WriteAheadSpeaker::EndOnBreak() {
+  // The program is about to end: the rest of the sound must not be heard.
+  if (UserBreakPending() && !ExitInProgress()) Silence();
+  CheckUserBreak();
+}
+
+const SquareWavetable* WriteAheadSpeaker::WaveFor(std::uint16_t hz) {
+  auto& wave = waves_[hz];
+  if (!wave) wave = std::make_unique<SquareWavetable>(hz, rate_);
+  return wave.get();
+}
+
+}  // namespace kivro

@@ -1,0 +1,115 @@
+#pragma once
+// The player's speaker and clock on a playback stream that runs far ahead of
+// what is heard. Every StartTone/StopTone becomes a tone event at the frame
+// of the schedule (the sum of the waits since playback started), and DelayMs
+// renders the tone into the stream up to the end of its wait, but never more
+// than `depthMs` ahead of the server's read position: it returns as soon as
+// its wait is written, so the player runs about that far ahead of the sound.
+// A player held up for less than the depth never starves the stream, and
+// the schedule never moves; the screen follows the sound through the
+// AudioTimeline (ScheduleFrame, HeardNs).
+//
+// If the player is held up longer (the stream ran dry), the rest of the
+// score moves later by the excess, so no note is lost or crammed. If the
+// stream is lost (the server gone or frozen), playback goes on silently at
+// its own pace on the last known clock. Ctrl-C and termination signals cut a
+// wait short: the speaker falls silent and CheckUserBreak acts on them.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "console/devices.h"
+#include "host/present/audio_timeline.h"
+#include "host/sound/audio_stream.h"
+#include "host/sound/frame_schedule.h"
+#include "host/sound/square_wavetable.h"
+#include "host/sound/tone_renderer.h"
+
+namespace kivro {
+
+struct WriteAheadOptions {
+  // How far ahead of the server's read position a top-up fills the stream.
+  int depthMs = 250;
+  // A top-up comes when less than depthMs - refillMs is left.
+  int refillMs = 60;
+  // The first event of playback lies this far after the frame heard then.
+  int startLeadMs = 60;
+};
+
+class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
+ public:
+  struct Figures {
+    std::int64_t topUps = 0;
+    std::int64_t underruns = 0;       // times the stream ran dry (the schedule moved)
+    std::int64_t leastAheadFrames = -1;  // least written ahead of the read position, at a top-up
+  };
+
+  // Both must outlive the speaker.
+  WriteAheadSpeaker(AudioStream& stream, WaitClock& clock, WriteAheadOptions options = {});
+
+  // `hz` 1..65535 (callers pass 33..7902); 0 is taken as StopTone.
+  void StartTone(std::uint16_t hz) override;
+  void StopTone() override;
+  // Drops the sound not yet heard, at once; later tones are not sounded and
+  // the waits go on at the same pace.
+  void Silence() override;
+  void DelayMs(std::uint16_t ms) override;
+
+  std::optional<std::int64_t> ScheduleFrame() const override;
+  std::int64_t HeardNs(std::int64_t frame) const override;
+  void SetPresenter(Presenter present) override { presenter_ = std::move(present); }
+
+  // Waits until the scheduled sound has been heard (unless silenced or
+  // lost; never longer than the schedule's end plus a little).
+  void Finish();
+  // False once the stream is lost or silenced.
+  bool Sounding() const { return !lost_ && !silenced_; }
+  bool Lost() const { return lost_; }
+  int Rate() const { return rate_; }
+  const Figures& Stats() const { return figures_; }
+
+ private:
+  void Observe(std::int64_t nowNs);
+  std::int64_t HeardFrameAt(std::int64_t nowNs) const;
+  void StartIfNeeded();
+  void Push(const ToneEvent& event);
+  void FlushPendingStart();
+  // Writes toward `goal` (a schedule frame); the frame written up to.
+  void TopUp(std::int64_t nowNs, std::int64_t goal);
+  // When the stream's fill falls to its low mark.
+  std::int64_t LowMarkNs() const;
+  std::int64_t RunPresenter(std::int64_t nowNs);
+  void EndOnBreak();
+  std::int64_t FramesOfMs(std::int64_t ms) const { return ms * rate_ / 1000; }
+  const SquareWavetable* WaveFor(std::uint16_t hz);
+
+  AudioStream& stream_;
+  WaitClock& clock_;
+  WriteAheadOptions options_;
+  int rate_;
+  FrameSchedule schedule_;
+  ToneRenderer renderer_;
+  ToneEventQueue events_;
+  std::map<std::uint16_t, std::unique_ptr<SquareWavetable>> waves_;
+  std::optional<ToneEvent> pendingStart_;
+  std::vector<float> chunk_;
+  Presenter presenter_;
+  Figures figures_;
+
+  // Schedule frames are the renderer's; stream frame = schedule frame + offset_.
+  std::int64_t offset_ = 0;
+  std::int64_t written_ = 0;  // schedule frames rendered so far
+  // The clock: `anchorFrame_` (a stream frame) is heard at `anchorNs_`.
+  std::int64_t anchorFrame_ = 0;
+  std::int64_t anchorNs_ = 0;
+  std::int64_t readAheadFrames_ = 0;  // the read position ahead of the heard one
+  bool started_ = false;
+  bool sounding_ = false;
+  bool silenced_ = false;
+  bool lost_ = false;
+};
+
+}  // namespace kivro

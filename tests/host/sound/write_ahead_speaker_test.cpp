@@ -1,0 +1,262 @@
+// The write-ahead speaker on a virtual stream in virtual time: what reaches
+// the stream, how far ahead the player runs, what a held-up player or a
+// lost stream does, and when the timeline says a frame is heard.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/sound/write_ahead_speaker.h"
+
+namespace kivro {
+namespace {
+
+constexpr int kRate = 48000;
+constexpr std::int64_t kMs = 1'000'000;
+
+// Time passes only when the speaker sleeps or the test says so.
+class VirtualClock : public WaitClock {
+ public:
+  std::int64_t NowNs() override { return now; }
+  void SleepUntilNs(std::int64_t deadlineNs) override {
+    ++sleeps;
+    if (deadlineNs > now) now = deadlineNs;
+  }
+  std::int64_t now = 5'000 * kMs;
+  int sleeps = 0;
+};
+
+// A server that plays from frame 0 at `startNs`; the sink holds
+// `sinkFrames` between taking a frame in and its being heard. Frames
+// written after the server took their place in are lost, as on a server.
+class VirtualStream : public AudioStream {
+ public:
+  explicit VirtualStream(VirtualClock& clock) : clock_(clock), startNs_(clock.now) {}
+  int Rate() const override { return kRate; }
+  std::optional<StreamPosition> Position(std::int64_t nowNs) override {
+    if (lost) return std::nullopt;
+    const std::int64_t heard = (nowNs - startNs_) * kRate / 1'000'000'000;
+    return StreamPosition{heard, heard + sinkFrames};
+  }
+  void Write(std::int64_t at, std::span<const float> frames) override {
+    ++writes;
+    const std::int64_t read = Position(clock_.now)->readFrame;
+    if (samples.size() < static_cast<std::size_t>(at) + frames.size()) {
+      samples.resize(static_cast<std::size_t>(at) + frames.size(), 0.0f);
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      const std::int64_t frame = at + static_cast<std::int64_t>(i);
+      if (frame < read) {
+        ++lateFrames;
+      } else {
+        samples[static_cast<std::size_t>(frame)] = frames[i];
+      }
+    }
+    const std::int64_t ahead = at - read;
+    if (leastAhead < 0 || ahead < leastAhead) leastAhead = ahead;
+  }
+  void Drop() override { ++drops; }
+  // The monotonic time at which `frame` is heard.
+  std::int64_t HeardNs(std::int64_t frame) const { return startNs_ + frame * 1'000'000'000 / kRate; }
+
+  std::vector<float> samples;
+  std::int64_t sinkFrames = 480;
+  std::int64_t lateFrames = 0;
+  std::int64_t leastAhead = -1;
+  int writes = 0;
+  int drops = 0;
+  bool lost = false;
+
+ private:
+  VirtualClock& clock_;
+  std::int64_t startNs_;
+};
+
+struct Note {
+  std::uint16_t hz;  // 0: a rest
+  std::uint16_t ms;
+};
+
+const std::vector<Note> kTune = {{440, 250}, {0, 125}, {523, 60}, {523, 60}, {659, 500}, {392, 1500}};
+
+class WriteAheadSpeakerTest : public ::testing::Test {
+ protected:
+  // Plays the notes as the engine does; the player is held up for
+  // `heldUpMs` after every note of `heldUpAfter` or longer.
+  void Play(WriteAheadSpeaker& speaker, const std::vector<Note>& notes, std::int64_t heldUpMs = 0,
+            std::uint16_t heldUpAfter = 0) {
+    for (const Note& n : notes) {
+      if (n.hz != 0) speaker.StartTone(n.hz);
+      onsets.push_back(*speaker.ScheduleFrame());
+      speaker.DelayMs(n.ms);
+      if (n.hz != 0) speaker.StopTone();
+      if (heldUpAfter != 0 && n.ms >= heldUpAfter) clock.now += heldUpMs * kMs;
+    }
+  }
+  // The same notes rendered offline from frame `origin`.
+  std::vector<float> Offline(const std::vector<Note>& notes, std::int64_t origin, std::size_t frames) {
+    std::vector<std::unique_ptr<SquareWavetable>> waves;
+    ToneEventQueue events;
+    FrameSchedule schedule(kRate);
+    schedule.Start(0);
+    for (const Note& n : notes) {
+      if (n.hz != 0) {
+        waves.push_back(std::make_unique<SquareWavetable>(n.hz, kRate));
+        events.Push({schedule.Now(), waves.back().get()});
+      }
+      schedule.Advance(n.ms);
+      if (n.hz != 0) events.Push({schedule.Now(), nullptr});
+    }
+    ToneRenderer renderer(kRate);
+    std::vector<float> out(frames - static_cast<std::size_t>(origin));
+    renderer.Render(out, events);
+    out.insert(out.begin(), static_cast<std::size_t>(origin), 0.0f);
+    return out;
+  }
+
+  VirtualClock clock;
+  VirtualStream stream{clock};
+  std::vector<std::int64_t> onsets;
+};
+
+TEST_F(WriteAheadSpeakerTest, StreamGetsExactlyTheOfflineRender) {
+  std::size_t frames = 0;
+  std::int64_t origin = 0;
+  {
+    WriteAheadSpeaker speaker(stream, clock);
+    Play(speaker, kTune);
+    speaker.Finish();
+    origin = speaker.HeardNs(0) - stream.HeardNs(0);  // ns between stream frame 0 and schedule frame 0
+    origin = origin * kRate / 1'000'000'000;
+    frames = stream.samples.size();
+  }
+  EXPECT_EQ(stream.lateFrames, 0);
+  EXPECT_EQ(stream.samples, Offline(kTune, origin, frames));
+}
+
+TEST_F(WriteAheadSpeakerTest, WaitsReturnAboutTheDepthAheadOfWhatIsHeard) {
+  WriteAheadOptions options;
+  WriteAheadSpeaker speaker(stream, clock, options);
+  speaker.StartTone(440);
+  speaker.DelayMs(5000);
+  // Written up to the wait's end, and heard that much later than now.
+  const double aheadMs = static_cast<double>(speaker.HeardNs(*speaker.ScheduleFrame()) - clock.now) / 1e6;
+  const double sinkMs = 1000.0 * static_cast<double>(stream.sinkFrames) / kRate;
+  EXPECT_GT(aheadMs, options.depthMs - options.refillMs + sinkMs - 1);
+  EXPECT_LE(aheadMs, options.depthMs + sinkMs + 6);
+  // A long note is written in top-ups of about refillMs, not in one piece.
+  EXPECT_GT(stream.writes, 5000 / options.refillMs / 2);
+  EXPECT_LT(clock.sleeps, 5000 / options.refillMs + 10);
+}
+
+TEST_F(WriteAheadSpeakerTest, PlayerHeldUpLessThanTheDepthChangesNothing) {
+  WriteAheadSpeaker speaker(stream, clock);
+  // Less than the depth less a top-up, after every note that leaves the time.
+  Play(speaker, kTune, 180, 250);
+  speaker.Finish();
+  EXPECT_EQ(speaker.Stats().underruns, 0);
+  EXPECT_EQ(stream.lateFrames, 0);
+  EXPECT_GT(stream.leastAhead, 0);
+  // The sound is the same as for a player that is never held up.
+  VirtualClock otherClock;
+  VirtualStream other(otherClock);
+  otherClock.now = clock.now;
+  WriteAheadSpeaker prompt(other, otherClock);
+  for (const Note& n : kTune) {
+    if (n.hz != 0) prompt.StartTone(n.hz);
+    prompt.DelayMs(n.ms);
+    if (n.hz != 0) prompt.StopTone();
+  }
+  prompt.Finish();
+  auto trim = [](const std::vector<float>& v) {
+    auto first = v.begin();
+    while (first != v.end() && *first == 0.0f) ++first;
+    auto last = v.end();
+    while (last != first && *(last - 1) == 0.0f) --last;
+    return std::vector<float>(first, last);
+  };
+  EXPECT_EQ(trim(stream.samples), trim(other.samples));
+}
+
+TEST_F(WriteAheadSpeakerTest, PlayerHeldUpLongerMovesTheRestLaterWithoutLosingIt) {
+  WriteAheadSpeaker speaker(stream, clock);
+  speaker.StartTone(440);
+  speaker.DelayMs(100);
+  speaker.StopTone();
+  const std::int64_t secondPlanned = speaker.HeardNs(*speaker.ScheduleFrame());
+  clock.now += 600 * kMs;  // longer than the stream is filled
+  speaker.StartTone(523);
+  speaker.DelayMs(100);
+  speaker.StopTone();
+  speaker.Finish();
+  EXPECT_EQ(speaker.Stats().underruns, 1);
+  EXPECT_EQ(stream.lateFrames, 0);
+  // Later by about the excess over what was written ahead.
+  const std::int64_t secondHeard = speaker.HeardNs(*speaker.ScheduleFrame() - 100 * kRate / 1000);
+  EXPECT_GT(secondHeard - secondPlanned, 300 * kMs);
+  EXPECT_LT(secondHeard - secondPlanned, 600 * kMs);
+}
+
+TEST_F(WriteAheadSpeakerTest, LostStreamGoesOnSilentlyAtItsOwnPace) {
+  WriteAheadSpeaker speaker(stream, clock);
+  const std::int64_t start = clock.now;
+  Play(speaker, {{440, 1000}});
+  stream.lost = true;
+  const int writesBefore = stream.writes;
+  Play(speaker, {{523, 2000}, {0, 1000}});
+  EXPECT_TRUE(speaker.Lost());
+  EXPECT_EQ(stream.writes, writesBefore);
+  // 4 s of schedule: the waits took that long, less what was written ahead.
+  const std::int64_t tookMs = (clock.now - start) / kMs;
+  EXPECT_GE(tookMs, 4000 - 320);
+  EXPECT_LE(tookMs, 4000);
+  speaker.Finish();  // returns at once
+  EXPECT_LE((clock.now - start) / kMs, 4000);
+}
+
+TEST_F(WriteAheadSpeakerTest, SilenceDropsTheStreamAndWritesNoMore) {
+  WriteAheadSpeaker speaker(stream, clock);
+  Play(speaker, {{440, 1000}});
+  speaker.Silence();
+  const int writesBefore = stream.writes;
+  const std::int64_t before = clock.now;
+  Play(speaker, {{523, 1000}});
+  speaker.Finish();
+  EXPECT_EQ(stream.drops, 1);
+  EXPECT_EQ(stream.writes, writesBefore);
+  EXPECT_GE(clock.now - before, 900 * kMs);  // the waits keep their pace
+}
+
+TEST_F(WriteAheadSpeakerTest, TimelineSaysWhenEachNoteIsHeard) {
+  WriteAheadSpeaker speaker(stream, clock);
+  EXPECT_FALSE(speaker.ScheduleFrame().has_value());  // not yet playing
+  Play(speaker, kTune);
+  const std::int64_t toStream = (speaker.HeardNs(0) - stream.HeardNs(0)) * kRate / 1'000'000'000;
+  for (std::int64_t onset : onsets) {
+    EXPECT_NEAR(static_cast<double>(speaker.HeardNs(onset)),
+                static_cast<double>(stream.HeardNs(onset + toStream)), 25'000.0);
+  }
+  // The first note's frame lies after what was heard when playback began.
+  EXPECT_GT(toStream, stream.sinkFrames);
+}
+
+TEST_F(WriteAheadSpeakerTest, PresenterRunsAtTheDeadlinesItAsksFor) {
+  WriteAheadSpeaker speaker(stream, clock);
+  std::vector<std::int64_t> calls;
+  std::int64_t nextDue = clock.now + 1234 * kMs;
+  speaker.SetPresenter([&](std::int64_t now) {
+    calls.push_back(now);
+    if (now >= nextDue) nextDue += 1000 * kMs;
+    return nextDue;
+  });
+  const std::int64_t first = nextDue;
+  Play(speaker, {{440, 3000}});
+  bool calledOnTime = false;
+  for (std::int64_t t : calls) calledOnTime = calledOnTime || t == first;
+  EXPECT_TRUE(calledOnTime);
+}
+
+}  // namespace
+}  // namespace kivro
