@@ -8,6 +8,7 @@ ExitHandler ExitProc = nullptr;
 
 namespace {
 bool exitInProgress = false;
+int endingExitCode = 0;
 
 void RunExitHandlers() {
   exitInProgress = true;
@@ -31,6 +32,7 @@ void RaiseFatalError(int errorNumber, std::uint32_t place) {
 }
 
 bool ExitInProgress() { return exitInProgress; }
+int EndingExitCode() { return endingExitCode; }
 
 int RunProgram(const std::function<void()>& body,
                const std::function<void(std::string_view)>& writeReport) {
@@ -40,6 +42,7 @@ int RunProgram(const std::function<void()>& body,
   } catch (const ProgramEnd& ended) {
     end = ended;
   }
+  endingExitCode = end.exitCode;
   RunExitHandlers();
   if (end.errorNumber != 0) writeReport(FormatFatalReport(end.errorNumber, end.errorPlace));
   return end.exitCode;

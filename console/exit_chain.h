@@ -33,6 +33,9 @@ struct ProgramEnd {
 
 // True while the exit handlers run.
 bool ExitInProgress();
+// While the exit handlers run: the exit code the program ends with (0 at the
+// normal end), so a handler can tell an orderly end from an abrupt one.
+int EndingExitCode();
 
 // Runs `body`. However it ends (returning, EndProgram, a fatal error), the
 // exit handlers run; a fatal error's report then goes to `writeReport`.

@@ -1,4 +1,6 @@
 // kivro: plays an MML score on the terminal and the sound system.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,14 @@ int main(int argc, char** argv) {
   const std::vector<kivro::Text> words = kivro::HostCommandWords(argc, argv);
   kivro::HostConsole host;
   kivro::SpeakerOnDemand speaker(host.HostClock());
+  // The sound opens before the screen is set up, so the one-second pause
+  // before the first note runs on its clock, and a missing sound is said
+  // where the shell's screen keeps it (the terminal is raw by then).
+  host.FollowAudio(speaker, [&speaker] {
+    if (speaker.Open()) return;
+    std::fprintf(stderr, "kivro: no sound: %s%s", speaker.WhyNoSound().c_str(),
+                 isatty(2) ? "\r\n" : "\n");
+  });
   kivro::ConsoleBinding binding(host.Console(), host.Keys(), speaker, speaker);
   kivro::HostDos dos;
   const int exitCode = kivro::RunProgram(
@@ -31,8 +41,5 @@ int main(int argc, char** argv) {
       });
   speaker.Close();
   host.Restore();
-  if (!speaker.WhyNoSound().empty()) {
-    std::fprintf(stderr, "kivro: played without sound: %s\n", speaker.WhyNoSound().c_str());
-  }
   return exitCode;
 }

@@ -1,5 +1,7 @@
 #include "host/terminal/display_phases.h"
 
+#include <utility>
+
 namespace kivro {
 
 DisplayPhases::DisplayPhases(CellGlyphs& glyphs, TeletypeStyle style, ColorDepth depth,
@@ -27,10 +29,25 @@ void DisplayPhases::RetakeScreen() {
   if (phase_ == Phase::Screen) output_(kTakeScreen);
 }
 
-void DisplayPhases::Redraw(const TextScreen& screen, int cursorX, int cursorY) {
+void DisplayPhases::Redraw() {
   if (phase_ != Phase::Screen) return;
-  output_(renderer_.Render(nullptr, screen, cursorX, cursorY));
-  shown_ = screen;
+  output_(renderer_.Render(nullptr, lastDrawn_.screen, lastDrawn_.cursorX, lastDrawn_.cursorY));
+  shown_ = lastDrawn_.screen;
+}
+
+void DisplayPhases::FollowAudio(const AudioTimeline& timeline, std::function<std::int64_t()> nowNs) {
+  nowNs_ = std::move(nowNs);
+  presenter_.emplace(&timeline, [this](const PresentedScreen& p) {
+    if (phase_ == Phase::Screen) Draw(p.screen, p.cursorX, p.cursorY);
+  });
+}
+
+std::int64_t DisplayPhases::Present(std::int64_t nowNs) {
+  return presenter_ ? presenter_->Present(nowNs) : AudioTimeline::kNever;
+}
+
+void DisplayPhases::PresentNewest() {
+  if (presenter_) presenter_->ShowNewest();
 }
 
 void DisplayPhases::TextWritten(std::string_view bytes, bool kanjiMode) {
@@ -42,6 +59,7 @@ void DisplayPhases::CursorMoved(int /*x*/, int y) {
 }
 
 void DisplayPhases::ScreenCleared() {
+  if (beforeFirstClear_) std::exchange(beforeFirstClear_, nullptr)();
   switch (phase_) {
     case Phase::Lines: output_(teletype_.Finish()); break;
     case Phase::LinesUntilClear:
@@ -56,7 +74,12 @@ void DisplayPhases::ScreenCleared() {
 
 void DisplayPhases::ScreenChanged(const TextScreen& screen, int cursorX, int cursorY) {
   cursorRow_ = cursorY;
-  if (phase_ == Phase::Screen) Draw(screen, cursorX, cursorY);
+  if (phase_ != Phase::Screen) return;
+  if (presenter_) {
+    presenter_->Changed(screen, cursorX, cursorY, nowNs_());
+  } else {
+    Draw(screen, cursorX, cursorY);
+  }
 }
 
 void DisplayPhases::Bell() {
@@ -67,6 +90,7 @@ void DisplayPhases::Draw(const TextScreen& screen, int cursorX, int cursorY) {
   if (beforeFrame_) beforeFrame_();
   output_(renderer_.Render(shown_ ? &*shown_ : nullptr, screen, cursorX, cursorY));
   shown_ = screen;
+  lastDrawn_ = PresentedScreen{screen, cursorX, cursorY};
 }
 
 }  // namespace kivro

@@ -5,11 +5,13 @@
 // the teletype view again once the screen is given back. Pure: the bytes go
 // to `output`.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string_view>
 
 #include "console/console_listener.h"
+#include "host/present/screen_presenter.h"
 #include "host/terminal/cell_glyphs.h"
 #include "host/terminal/sgr.h"
 #include "host/terminal/teletype_writer.h"
@@ -43,14 +45,27 @@ class DisplayPhases : public ConsoleListener {
   // while the screen is taken, else nothing.
   std::string_view EmergencyText() const;
 
+  // From now on each change of the rendered screen is shown when `timeline`
+  // says its frame is heard (see ScreenPresenter); `nowNs` reads the clock.
+  void FollowAudio(const AudioTimeline& timeline, std::function<std::int64_t()> nowNs);
+  // Shows the changes that are due; returns when the next one is.
+  std::int64_t Present(std::int64_t nowNs);
+  // Shows the newest change at once, dropping the others.
+  void PresentNewest();
+  bool PresentationPending() const { return presenter_ && presenter_->Pending(); }
+  // Runs once, before the first ClearScreen (the screen is then set up for
+  // playback, and taken when it is offered).
+  void SetBeforeFirstClear(std::function<void()> before) { beforeFirstClear_ = std::move(before); }
+
   // Runs before each frame is drawn (to act on signals first).
   void SetBeforeFrame(std::function<void()> beforeFrame) { beforeFrame_ = std::move(beforeFrame); }
   void SetTerminalSize(int columns, int rows) { renderer_.SetTerminalSize(columns, rows); }
   // The terminal may have lost the screen (the program was stopped): takes it
   // again while it is taken.
   void RetakeScreen();
-  // Draws the whole screen anew while it is taken (after a resize or resume).
-  void Redraw(const TextScreen& screen, int cursorX, int cursorY);
+  // Draws what the terminal shows anew while the screen is taken (after a
+  // resize or resume).
+  void Redraw();
 
   // ConsoleListener
   void TextWritten(std::string_view bytes, bool kanjiMode) override;
@@ -76,6 +91,10 @@ class DisplayPhases : public ConsoleListener {
   std::function<void()> screenTaken_;
   std::function<void()> beforeFrame_;
   std::optional<TextScreen> shown_;  // what the terminal shows, when known
+  PresentedScreen lastDrawn_;        // what it showed last, for a redraw
+  std::optional<ScreenPresenter> presenter_;
+  std::function<std::int64_t()> nowNs_;
+  std::function<void()> beforeFirstClear_;
   int cursorRow_ = 1;
 };
 

@@ -1,7 +1,9 @@
 #include "host/terminal/host_console.h"
 
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
@@ -86,7 +88,7 @@ struct HostConsole::State {
     if (resized || resumed) {
       const TerminalSize size = terminal->Size();
       display.SetTerminalSize(size.columns, size.rows);
-      display.Redraw(console.Screen(), console.CursorX(), console.CursorY());
+      display.Redraw();
     }
   }
 
@@ -95,6 +97,26 @@ struct HostConsole::State {
   void ArmEmergency() const {
     ArmEmergencyRestore(terminal->Fd(), display.EmergencyText(), &terminal->SavedModes());
   }
+
+  // Before the screen is given back: the changes still waiting are shown,
+  // at their time at the normal end (within a bound), else the newest at once.
+  void FinishPresentation() {
+    if (ExitInProgress() && EndingExitCode() == 0) {
+      const std::int64_t latest = MonotonicNowNs() + kLongestFinalWaitNs;
+      for (std::int64_t now = MonotonicNowNs(); display.PresentationPending() && now < latest;
+           now = MonotonicNowNs()) {
+        if (UserBreakPending()) break;
+        const std::int64_t until = std::min(display.Present(now), latest);
+        if (!display.PresentationPending()) break;
+        const timespec deadline{static_cast<time_t>(until / 1'000'000'000),
+                                static_cast<long>(until % 1'000'000'000)};
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+      }
+    }
+    display.PresentNewest();
+  }
+  // The sound runs ahead by a fraction of a second; more is never waited for.
+  static constexpr std::int64_t kLongestFinalWaitNs = 1'500'000'000;
 
   void Start();
 
@@ -152,7 +174,10 @@ void HostConsole::State::Start() {
   });
 
   if (terminal) display.OfferScreen([this] { ArmEmergency(); });
-  undo.Push([this] { display.End(); });
+  undo.Push([this] {
+    FinishPresentation();
+    display.End();
+  });
 }
 
 HostConsole::HostConsole() : HostConsole(HostConsoleOptions::FromEnvironment()) {}
@@ -161,6 +186,12 @@ HostConsole::HostConsole(HostConsoleOptions options)
 HostConsole::~HostConsole() { Restore(); }
 
 void HostConsole::Start() { state_->Start(); }
+void HostConsole::FollowAudio(AudioTimeline& timeline, std::function<void()> beforeScreen) {
+  State& s = *state_;
+  s.display.FollowAudio(timeline, MonotonicNowNs);
+  s.display.SetBeforeFirstClear(std::move(beforeScreen));
+  timeline.SetPresenter([&s](std::int64_t nowNs) { return s.display.Present(nowNs); });
+}
 EmulatedConsole& HostConsole::Console() { return state_->console; }
 Keyboard& HostConsole::Keys() { return state_->keys; }
 Clock& HostConsole::HostClock() { return state_->clock; }

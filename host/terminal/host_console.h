@@ -5,11 +5,13 @@
 // Without one (CI, cron) the text goes to standard output as plain UTF-8
 // lines and there are no keys. The terminal is restored on every way out.
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "console/devices.h"
 #include "console/emulated_console.h"
+#include "host/present/audio_timeline.h"
 
 namespace kivro {
 
@@ -42,6 +44,15 @@ class HostConsole {
   // the next ClearScreen take the screen. Once; later calls do nothing. Only
   // one HostConsole may be started at a time.
   void Start();
+
+  // The screen follows the sound: once the screen is taken, each change is
+  // shown when `timeline` says its frame is heard (at once while no sound
+  // runs). `beforeScreen` runs once, before the first ClearScreen sets the
+  // screen up for playback (where the sound is opened). At the normal end
+  // the last changes are shown at their time before the terminal is given
+  // back; at any other end the newest is shown at once. `timeline` must
+  // outlive the console.
+  void FollowAudio(AudioTimeline& timeline, std::function<void()> beforeScreen);
 
   EmulatedConsole& Console();
   Keyboard& Keys();
