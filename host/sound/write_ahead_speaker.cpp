@@ -167,14 +167,16 @@ void WriteAheadSpeaker::DelayMs(std::uint16_t ms) {
 }
 
 void WriteAheadSpeaker::Finish() {
-  if (!started_ || !Sounding()) return;
+  // A lost stream still keeps the score's time to its end; a silenced one
+  // has nothing left to be heard.
+  if (!started_ || silenced_) return;
   pendingStart_.reset();  // a tone started and never waited for is not heard
   const std::int64_t end = schedule_.Now() + renderer_.RampFrames();
   const std::int64_t latest = clock_.NowNs() + static_cast<std::int64_t>(options_.depthMs + 500) * 1'000'000;
   for (;;) {
     const std::int64_t now = clock_.NowNs();
     Observe(now);
-    if (!Sounding()) return;
+    if (silenced_) return;
     TopUp(now, end);
     const std::int64_t heardAt = HeardNs(end);
     if (now >= latest || (written_ >= end && now >= heardAt)) return;

@@ -62,8 +62,9 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   std::int64_t HeardNs(std::int64_t frame) const override;
   void SetPresenter(Presenter present) override { presenter_ = std::move(present); }
 
-  // Waits until the scheduled sound has been heard (unless silenced or
-  // lost; never longer than the schedule's end plus a little).
+  // Waits until the scheduled sound has been heard (on the last known clock
+  // when the stream is lost; not at all when silenced; never longer than the
+  // depth and half a second).
   void Finish();
   // False once the stream is lost or silenced.
   bool Sounding() const { return !lost_ && !silenced_; }

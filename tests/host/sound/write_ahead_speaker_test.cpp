@@ -208,12 +208,14 @@ TEST_F(WriteAheadSpeakerTest, LostStreamGoesOnSilentlyAtItsOwnPace) {
   Play(speaker, {{523, 2000}, {0, 1000}});
   EXPECT_TRUE(speaker.Lost());
   EXPECT_EQ(stream.writes, writesBefore);
-  // 4 s of schedule: the waits took that long, less what was written ahead.
+  // 4 s of schedule: the waits took that long, less what was written ahead,
+  // and the end comes when it would have been heard.
   const std::int64_t tookMs = (clock.now - start) / kMs;
   EXPECT_GE(tookMs, 4000 - 320);
   EXPECT_LE(tookMs, 4000);
-  speaker.Finish();  // returns at once
-  EXPECT_LE((clock.now - start) / kMs, 4000);
+  speaker.Finish();
+  EXPECT_NEAR(static_cast<double>(clock.now), static_cast<double>(speaker.HeardNs(*speaker.ScheduleFrame())),
+              2e6);
 }
 
 TEST_F(WriteAheadSpeakerTest, SilenceDropsTheStreamAndWritesNoMore) {
