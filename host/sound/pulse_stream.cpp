@@ -2,6 +2,8 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <sys/time.h>
+
 #include <functional>
 
 #include "console/stop_key.h"
@@ -169,8 +171,8 @@ std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options
     attr.minreq = bytes / 4;
     attr.fragsize = static_cast<std::uint32_t>(-1);
     if (impl->stream == nullptr ||
-        pa_stream_connect_playback(impl->stream, nullptr, &attr, PA_STREAM_INTERPOLATE_TIMING,
-                                   nullptr, nullptr) < 0) {
+        pa_stream_connect_playback(impl->stream, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
+                                   nullptr) < 0) {
       whyNot = std::string("cannot open the sound stream: ") + pa_strerror(pa_context_errno(impl->context));
       return nullptr;
     }
@@ -218,11 +220,20 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
   } else if (nowNs - s.lastTimingNs > kTimingIntervalNs) {
     s.AskTiming(nowNs);
   }
-  pa_usec_t heard = 0;
   const pa_timing_info* timing = pa_stream_get_timing_info(s.stream);
-  if (timing == nullptr || pa_stream_get_time(s.stream, &heard) < 0) return StreamPosition{};
+  if (timing == nullptr) return StreamPosition{};
+  // The frame heard when the server answered is its read position less what
+  // the sink still holds; from then on the stream plays on at its rate.
+  // (libpulse's own interpolated time adds an estimate of the way there and
+  // clamps itself to run forward, which wandered by up to 10 ms here.)
+  timeval wall{};
+  gettimeofday(&wall, nullptr);
+  const std::int64_t ageUsec = timing->playing ? (wall.tv_sec - timing->timestamp.tv_sec) * 1'000'000 +
+                                                     (wall.tv_usec - timing->timestamp.tv_usec)
+                                               : 0;
   StreamPosition position;
-  position.heardFrame = FramesOfUsec(heard);
+  position.heardFrame = timing->read_index / static_cast<std::int64_t>(sizeof(float)) -
+                        FramesOfUsec(timing->sink_usec) + ageUsec * kRate / 1'000'000;
   // What the sink holds, and the way there of a write made now.
   position.readFrame = position.heardFrame + FramesOfUsec(timing->sink_usec + timing->transport_usec);
   return position;

@@ -2,9 +2,10 @@
 // A playback stream on the sound server through libpulse's asynchronous API
 // (PulseAudio, or PipeWire's pulse server): mono float at 48 kHz, named
 // "kivro" with the media role "music", on the default sink (PULSE_SERVER and
-// PULSE_SINK are honoured by libpulse). The clock is the server's
-// interpolated playback time, refreshed by a timing update at most every
-// 100 ms. Nothing waits on the server: opening gives up at its deadline, and
+// PULSE_SINK are honoured by libpulse). The clock is the server's timing
+// information (its read position, the sink's latency, the moment it
+// answered), asked for at most every 100 ms and run on at the stream's rate
+// in between. Nothing waits on the server: opening gives up at its deadline, and
 // a stream whose timing update goes unanswered for 400 ms counts as lost.
 //
 // While it is open, fd 2 points at /dev/null: the library reports the

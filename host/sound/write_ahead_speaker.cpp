@@ -10,6 +10,7 @@ namespace kivro {
 namespace {
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr std::size_t kChunkFrames = 2048;
+constexpr std::int64_t kJumpMs = 20;
 }  // namespace
 
 WriteAheadSpeaker::WriteAheadSpeaker(AudioStream& stream, WaitClock& clock,
@@ -33,8 +34,16 @@ void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
     lost_ = true;
     return;
   }
-  anchorFrame_ = position->heardFrame;
+  // The server's time comes with a few ms of jitter (its timing updates, the
+  // way there and back): the clock follows it an eighth of the way at each
+  // look, which still follows a drifting sink within a second, and jumps
+  // only when the stream itself jumped.
+  const std::int64_t predicted = HeardFrameAt(nowNs);
+  const std::int64_t error = position->heardFrame - predicted;
+  const bool jumped = error > FramesOfMs(kJumpMs) || error < -FramesOfMs(kJumpMs);
+  anchorFrame_ = (!anchored_ || jumped) ? position->heardFrame : predicted + error / 8;
   anchorNs_ = nowNs;
+  anchored_ = true;
   readAheadFrames_ = std::max<std::int64_t>(0, position->readFrame - position->heardFrame);
 }
 

@@ -107,6 +107,7 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   std::int64_t anchorFrame_ = 0;
   std::int64_t anchorNs_ = 0;
   std::int64_t readAheadFrames_ = 0;  // the read position ahead of the heard one
+  bool anchored_ = false;
   bool started_ = false;
   bool sounding_ = false;
   bool silenced_ = false;
