@@ -7,7 +7,8 @@
 set -euo pipefail
 kivro=$(realpath "$1") golden=$(realpath "$2")
 work=$(mktemp -d "${TMPDIR:-/tmp}/kivro-e2e-player.XXXXXX")
-sock="kivro-e2e-player-$$"
+sock="kivro-e2e-player-$$-0"
+runs=0
 cleanup() { tmux -L "$sock" kill-server 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 failures=0
@@ -21,6 +22,10 @@ printf ';"$20red telop\r\n; a comment\r\nT60 O4 A1\r\nT240 C8\r\n' > "$work/long
 # settings before and after, and the exit code.
 start() {
   tmux -L "$sock" kill-server 2>/dev/null || true
+  # A server of its own each time: a new session could reach the old server
+  # while it is still going away ("server exited unexpectedly").
+  runs=$((runs + 1))
+  sock="kivro-e2e-player-$$-$runs"
   rm -f "$work/rc" "$work/stty.before" "$work/stty.after"
   tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 \
     "cd '$work'; stty -g > stty.before; '$kivro' '$1'; echo \$? > rc.tmp; stty -g > stty.after; mv rc.tmp rc; sleep 60"
