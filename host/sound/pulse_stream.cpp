@@ -16,7 +16,7 @@ constexpr int kRate = 48000;
 constexpr std::int64_t kMs = 1'000'000;
 // Timing updates: one at most this often, and one unanswered this long
 // means a frozen server.
-constexpr std::int64_t kTimingIntervalNs = 100 * kMs;
+constexpr std::int64_t kTimingIntervalNs = 300 * kMs;
 constexpr std::int64_t kTimingDeadNs = 400 * kMs;
 
 std::int64_t FramesOfUsec(pa_usec_t usec) {
@@ -228,9 +228,10 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
   // clamps itself to run forward, which wandered by up to 10 ms here.)
   timeval wall{};
   gettimeofday(&wall, nullptr);
-  const std::int64_t ageUsec = timing->playing ? (wall.tv_sec - timing->timestamp.tv_sec) * 1'000'000 +
-                                                     (wall.tv_usec - timing->timestamp.tv_usec)
-                                               : 0;
+  // Without pre-buffering the read position runs on even while nothing is
+  // queued (the server then says it is not playing).
+  const std::int64_t ageUsec = (wall.tv_sec - timing->timestamp.tv_sec) * 1'000'000 +
+                               (wall.tv_usec - timing->timestamp.tv_usec);
   StreamPosition position;
   position.heardFrame = timing->read_index / static_cast<std::int64_t>(sizeof(float)) -
                         FramesOfUsec(timing->sink_usec) + ageUsec * kRate / 1'000'000;

@@ -124,7 +124,8 @@ void WriteAheadSpeaker::TopUp(std::int64_t nowNs, std::int64_t goal) {
   const std::int64_t end = std::min(goal, read + FramesOfMs(options_.depthMs) - offset_);
   if (end <= written_) return;
   const std::int64_t ahead = written_ + offset_ - read;
-  if (figures_.leastAheadFrames < 0 || ahead < figures_.leastAheadFrames) {
+  const bool playing = written_ > 0;  // the first top-up starts from nothing
+  if (playing && (figures_.leastAheadFrames < 0 || ahead < figures_.leastAheadFrames)) {
     figures_.leastAheadFrames = ahead;
   }
   ++figures_.topUps;
@@ -169,7 +170,9 @@ void WriteAheadSpeaker::DelayMs(std::uint16_t ms) {
     TopUp(now, goal);
     const std::int64_t nextShow = RunPresenter(now);
     if (written_ >= goal) break;
-    clock_.SleepUntilNs(std::min(LowMarkNs(), nextShow));
+    const std::int64_t deadline = std::min(LowMarkNs(), nextShow);
+    clock_.SleepUntilNs(deadline);
+    figures_.latestWakeNs = std::max(figures_.latestWakeNs, clock_.NowNs() - deadline);
     EndOnBreak();
   }
   EndOnBreak();

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -120,6 +121,8 @@ int main(int argc, char** argv) {
   size.ws_row = 25;
   size.ws_col = 80;
   int terminal = -1;
+  const std::int64_t playerStartNs = NowNs();
+  std::int64_t playerEndNs = 0;
   const pid_t player = forkpty(&terminal, nullptr, nullptr, &size);
   if (player == 0) {
     execl(argv[1], argv[1], argv[2], static_cast<char*>(nullptr));
@@ -142,14 +145,21 @@ int main(int argc, char** argv) {
         keys.Take(buffer, static_cast<std::size_t>(n), NowNs());
       } else {
         playerDone = true;
-        stopAt = NowNs() + 300'000'000;
+        playerEndNs = NowNs();
+        stopAt = playerEndNs + 300'000'000;
       }
     }
   }
   kill(recorder, SIGTERM);
   waitpid(recorder, nullptr, 0);
   int status = 0;
-  waitpid(player, &status, 0);
+  rusage usage{};
+  wait4(player, &status, 0, &usage);
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  const double wall = static_cast<double>(playerEndNs - playerStartNs) / 1e9;
+  std::printf("kivro: %.1f s from start to end, CPU %.3f s = %.3f %% of one core, peak RSS %.1f MB\n",
+              wall, cpu, 100.0 * cpu / wall, static_cast<double>(usage.ru_maxrss) / 1024.0);
 
   std::printf("keys lit: %zu, onsets heard: %zu\n", keys.litNs.size(), onsets.onsetFrames.size());
   if (keys.litNs.empty() || keys.litNs.size() != onsets.onsetFrames.size()) return 1;

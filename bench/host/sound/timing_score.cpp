@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
               "ran dry %lld times\n",
               1000.0 * static_cast<double>(figures.leastAheadFrames) / speakerRate,
               static_cast<long long>(figures.topUps), static_cast<long long>(figures.underruns));
+  std::printf("latest wake-up of a wait after its deadline: %.1f ms\n",
+              static_cast<double>(figures.latestWakeNs) / 1e6);
   std::printf("wall time: %.1f ms for %ld ms of schedule (difference %.1f ms)\n", wallMs, atMs,
               wallMs - static_cast<double>(atMs));
   std::printf("CPU: %.3f s for %.1f s, start-up included = %.3f %% of one core\n", cpu,
