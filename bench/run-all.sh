@@ -17,10 +17,15 @@ bash bench/octflip/octflip_stream.sh "$BUILD" 400
 "$BUILD/bench_score_loading" --benchmark_min_time=0.5
 
 # audio: alias level of every pitch, rendering speed (items_per_second =
-# frames per second), then timing, lead and CPU of the real speaker through a
-# private sound server (a 70 s score).
+# frames per second), then timing, lead, CPU and memory of the real speaker
+# through a private sound server (a 74 s score); the screen against the
+# sound (each key's lighting against its note's onset, and kivro's CPU and
+# memory over a whole run); the 74 s score five times in a row under a
+# compiler load (two g++ -O2 loops per core, started and stopped here).
 "$BUILD/bench_audio_alias" --benchmark_min_time=0.5
 bash bench/host/sound/timing_sound.sh "$BUILD"
+bash bench/host/sound/screen_sync.sh "$BUILD"
+bash bench/host/sound/compiler_load.sh "$BUILD" 5 2
 
 # console: terminal renderer, a full frame, a note's update, a scrolled screen
 # (time per frame; `bytes` = output per frame).

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  portaudio19-dev libpulse-dev
+  libpulse-dev
   libsndfile1-dev
   python3-mido
   dpkg-dev file

@@ -16,7 +16,7 @@ constexpr int kRate = 48000;
 constexpr std::int64_t kMs = 1'000'000;
 // Timing updates: one at most this often, and one unanswered this long
 // means a frozen server.
-constexpr std::int64_t kTimingIntervalNs = 300 * kMs;
+constexpr std::int64_t kTimingIntervalNs = 500 * kMs;
 constexpr std::int64_t kTimingDeadNs = 400 * kMs;
 
 std::int64_t FramesOfUsec(pa_usec_t usec) {

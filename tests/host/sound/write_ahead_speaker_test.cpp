@@ -154,7 +154,8 @@ TEST_F(WriteAheadSpeakerTest, WaitsReturnAboutTheDepthAheadOfWhatIsHeard) {
 TEST_F(WriteAheadSpeakerTest, PlayerHeldUpLessThanTheDepthChangesNothing) {
   WriteAheadSpeaker speaker(stream, clock);
   // Less than the depth less a top-up, after every note that leaves the time.
-  Play(speaker, kTune, 180, 250);
+  const WriteAheadOptions options;
+  Play(speaker, kTune, options.depthMs - options.refillMs - 10, 250);
   speaker.Finish();
   EXPECT_EQ(speaker.Stats().underruns, 0);
   EXPECT_EQ(stream.lateFrames, 0);
