@@ -23,7 +23,7 @@ namespace kivro {
 struct PulseStreamOptions {
   // The buffer the server is asked to keep (the speaker decides how far
   // ahead it writes).
-  int targetMs = 250;
+  int targetMs = 300;
   // The whole of connecting and starting the stream.
   int openTimeoutMs = 1000;
 };

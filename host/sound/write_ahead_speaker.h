@@ -32,7 +32,7 @@ namespace kivro {
 
 struct WriteAheadOptions {
   // How far ahead of the server's read position a top-up fills the stream.
-  int depthMs = 250;
+  int depthMs = 300;
   // A top-up comes when less than depthMs - refillMs is left.
   int refillMs = 100;
   // The first event of playback lies this far after the frame heard then.

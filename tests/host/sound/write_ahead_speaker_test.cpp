@@ -212,7 +212,7 @@ TEST_F(WriteAheadSpeakerTest, LostStreamGoesOnSilentlyAtItsOwnPace) {
   // 4 s of schedule: the waits took that long, less what was written ahead,
   // and the end comes when it would have been heard.
   const std::int64_t tookMs = (clock.now - start) / kMs;
-  EXPECT_GE(tookMs, 4000 - 320);
+  EXPECT_GE(tookMs, 4000 - WriteAheadOptions{}.depthMs - 20);
   EXPECT_LE(tookMs, 4000);
   speaker.Finish();
   EXPECT_NEAR(static_cast<double>(clock.now), static_cast<double>(speaker.HeardNs(*speaker.ScheduleFrame())),
