@@ -2,8 +2,9 @@
 # The real speaker under a compiler load: two `g++ -O2` loops per core run in
 # the background (started here and stopped by their process ids on every
 # way out) while the 74 s timing score plays through a private sound server
-# and is recorded and compared, RUNS times in a row. Arguments: the build
-# folder, the number of runs (default 5), loops per core (default 2).
+# and is recorded and compared, RUNS times in a row; then the screen against
+# the sound once under the same load. Arguments: the build folder, the
+# number of runs (default 5), loops per core (default 2).
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 BUILD=${1:-build}
@@ -50,6 +51,8 @@ for run in $(seq "$RUNS"); do
   echo "--- run $run of $RUNS (load average $(cut -d' ' -f1 /proc/loadavg))"
   bash bench/host/sound/timing_sound.sh "$BUILD" || failed=$((failed + 1))
 done
+echo "--- the screen against the sound (load average $(cut -d' ' -f1 /proc/loadavg))"
+bash bench/host/sound/screen_sync.sh "$BUILD" || true
 stop_load
 echo "compiler load: $failed of $RUNS runs with a wrong tone count"
 exit $((failed > 0))
