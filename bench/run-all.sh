@@ -25,3 +25,7 @@ bash bench/host/sound/timing_sound.sh "$BUILD"
 # console: terminal renderer, a full frame, a note's update, a scrolled screen
 # (time per frame; `bytes` = output per frame).
 "$BUILD/bench_renderer" --benchmark_min_time=0.5
+
+# export: kivro-export in multiples of real time (x_real_time) for the demo
+# scores and a generated 700-line score, per output format.
+"$BUILD/bench_export" --benchmark_min_time=0.5
