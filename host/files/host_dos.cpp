@@ -9,6 +9,7 @@
 #include "host/files/host_names.h"
 #include "host/files/host_path_walk.h"
 #include "host/files/unique_fd.h"
+#include "host/files/utf8_score_file.h"
 
 namespace kivro {
 
@@ -63,7 +64,8 @@ std::optional<std::vector<std::string>> WorkingDirectoryNames() {
 
 std::unique_ptr<DosFile> OpenedOrNull(UniqueFd fd) {
   if (!fd.Valid()) return nullptr;
-  return std::make_unique<HostFile>(std::move(fd));
+  // Every score the host opens is read through its encoding check.
+  return std::make_unique<Utf8ScoreFile>(std::make_unique<HostFile>(std::move(fd)));
 }
 
 }  // namespace

@@ -204,6 +204,20 @@ TEST_F(HostStartupTest, MissingScoreInAJapaneseDirectoryIsReportedReadably) {
   EXPECT_NE(shown.find("\\曲\\NONE.(MML|MDT)\""), std::string::npos) << shown;
 }
 
+TEST_F(HostStartupTest, Utf8ScoreReadsAsCp932AndShiftJisAsItIs) {
+  directory.Add("utf8.mml", "\xEF\xBB\xBF;\"歌\nC\n");
+  directory.Add("sjis.mml", ";\"\x89\xCC\r\nC\r\n");
+  fs::current_path(directory.Root());
+  const char* utf8[] = {"kivro", "utf8"};
+  Start(HostCommandWords(2, utf8), host);
+  ASSERT_NE(ScoreFile, nullptr);
+  EXPECT_EQ(ReadAll(*ScoreFile), std::optional<std::string>(";\"\x89\xCC\nC\n"));
+  const char* sjis[] = {"kivro", "sjis.mml"};
+  Start(HostCommandWords(2, sjis), host);
+  ASSERT_NE(ScoreFile, nullptr);
+  EXPECT_EQ(ReadAll(*ScoreFile), std::optional<std::string>(";\"\x89\xCC\r\nC\r\n"));
+}
+
 // Names the 8.3 cuts cannot reach are found as typed, after the DOS names.
 struct TypedHostCase {
   const char* label;
