@@ -176,6 +176,21 @@ TEST_F(HostConsoleTest, ExitHandlerGivesTerminalBackBetweenNewerAndOlderHandlers
   EXPECT_EQ(ExitProc, nullptr);
 }
 
+TEST_F(HostConsoleTest, AnExceptionGivesTerminalBackThroughTheDestructor) {
+  test::PseudoTerminal terminal;
+  try {
+    HostConsole host(OnTerminal(terminal));
+    ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+    host.Start();
+    ClearScreen();
+    throw std::runtime_error("out of the blue");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_FALSE(Raw(terminal.SlaveModes()));
+  EXPECT_NE(terminal.ReadUntil(kGiveBack).find(kGiveBack), std::string::npos);
+  EXPECT_EQ(ExitProc, nullptr);
+}
+
 // Sends `signalNumber` to the whole process once the main thread waits.
 class LateSignal {
  public:
