@@ -7,24 +7,18 @@
 #include <optional>
 
 #include "console/exit_chain.h"
+#include "console/stop_key.h"
 #include "host/terminal/cell_glyphs.h"
+#include "host/terminal/display_phases.h"
 #include "host/terminal/monotonic_clock.h"
 #include "host/terminal/signal_guard.h"
-#include "host/terminal/teletype_writer.h"
 #include "host/terminal/terminal_device.h"
 #include "host/terminal/terminal_keyboard.h"
-#include "host/terminal/terminal_renderer.h"
+#include "host/terminal/undo_stack.h"
 #include "host/terminal/width_probe.h"
-#include "console/stop_key.h"
 
 namespace kivro {
 namespace {
-
-constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
-// The alternate screen is blanked in default colours before it is left: a
-// terminal that keeps its lines when it was resized meanwhile (tmux) would
-// otherwise put them into the shell's screen.
-constexpr std::string_view kGiveScreenBack = "\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 void WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -40,21 +34,31 @@ void WriteAll(int fd, std::string_view bytes) {
 HostConsoleOptions HostConsoleOptions::FromEnvironment() {
   HostConsoleOptions options;
   if (const char* value = std::getenv("COLORTERM")) options.colorTerm = value;
+  // A terminal that cannot move its cursor (an editor's shell buffer says
+  // TERM=dumb), or one that does not say what it is, gets the plain text.
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb") options.terminalPath.clear();
   return options;
 }
 
-struct HostConsole::State : ConsoleListener {
+// The console and its devices, and the session: what Start sets up, each step
+// with its undo, given back last in first out by Restore (the end of the
+// program, ESC, a break or termination, a fatal error and an exception all
+// come through RunProgram's exit handlers or the destructor).
+struct HostConsole::State {
   explicit State(HostConsoleOptions chosen)
       : options(std::move(chosen)),
         terminal(TerminalDevice::Open(options.terminalPath)),
-        teletype(glyphs, terminal ? TeletypeStyle::Terminal : TeletypeStyle::Plain),
-        renderer(glyphs, ColorDepthFor(options.colorTerm.c_str())),
+        display(glyphs, terminal ? TeletypeStyle::Terminal : TeletypeStyle::Plain,
+                ColorDepthFor(options.colorTerm.c_str()),
+                [this](std::string_view bytes) { Output(bytes); }),
         clock([this] { Wake(); }),
         keys(terminal.get(), [this] { Wake(); }, [this] { clock.ForgetDeadline(); }) {
-    console.SetListener(this);
+    console.SetListener(&display);
+    display.SetBeforeFrame([this] { ServiceSignals(); });
     if (terminal) {
       const TerminalSize size = terminal->Size();
-      renderer.SetTerminalSize(size.columns, size.rows);
+      display.SetTerminalSize(size.columns, size.rows);
     }
   }
 
@@ -67,43 +71,6 @@ struct HostConsole::State : ConsoleListener {
     }
   }
 
-  // ConsoleListener: the teletype view until the screen is taken, the
-  // rendered screen after.
-  void TextWritten(std::string_view bytes, bool kanjiMode) override {
-    if (!fullScreen) Output(teletype.Text(bytes, kanjiMode));
-  }
-  void CursorMoved(int /*x*/, int y) override {
-    if (!fullScreen) Output(teletype.CursorMoved(cursorRow, y));
-  }
-  void ScreenCleared() override {
-    if (terminal && !restored) {
-      TakeScreen();
-    } else if (!fullScreen) {
-      Output(teletype.Finish());
-    }
-  }
-  void ScreenChanged(const TextScreen& screen, int cursorX, int cursorY) override {
-    cursorRow = cursorY;
-    if (fullScreen) Draw(screen, cursorX, cursorY);
-  }
-  void Bell() override {
-    if (terminal) Output("\a");
-  }
-
-  void TakeScreen() {
-    if (fullScreen) return;
-    Output(kTakeScreen);
-    fullScreen = true;
-    shown.reset();
-    ArmEmergency();
-  }
-
-  void Draw(const TextScreen& screen, int cursorX, int cursorY) {
-    ServiceSignals();
-    Output(renderer.Render(shown ? &*shown : nullptr, screen, cursorX, cursorY));
-    shown = screen;
-  }
-
   // Acts on what the signal handlers recorded: a break or termination ends
   // the program, a resize or a resume redraws the whole screen.
   void Wake() {
@@ -111,97 +78,85 @@ struct HostConsole::State : ConsoleListener {
     ServiceSignals();
   }
 
+  // Requests are acted on only while the session's handlers are installed.
   void ServiceSignals() {
     const bool resumed = TakeResumeRequest();
     const bool resized = TakeResizeRequest();
-    if (!terminal || restored) return;
-    if (resumed && started) {
+    if (!terminal || !signals) return;
+    if (resumed) {
       terminal->EnterRawMode();
-      if (fullScreen) Output(kTakeScreen);
+      display.RetakeScreen();
     }
     if (resized || resumed) {
       const TerminalSize size = terminal->Size();
-      renderer.SetTerminalSize(size.columns, size.rows);
-      if (fullScreen) {
-        shown.reset();
-        Output(renderer.Render(nullptr, console.Screen(), console.CursorX(), console.CursorY()));
-        shown = console.Screen();
-      }
+      display.SetTerminalSize(size.columns, size.rows);
+      display.Redraw(console.Screen(), console.CursorX(), console.CursorY());
     }
   }
 
+  // What a crash writes and puts back: the screen while it is taken, and the
+  // terminal modes found at opening.
   void ArmEmergency() const {
-    if (!terminal) return;
-    ArmEmergencyRestore(terminal->Fd(), fullScreen ? kGiveScreenBack : std::string_view{},
-                        terminal->InRawMode() ? &terminal->SavedModes() : nullptr);
+    ArmEmergencyRestore(terminal->Fd(), display.EmergencyText(), &terminal->SavedModes());
   }
 
   void Start();
-  void Restore();
 
   HostConsoleOptions options;
   EmulatedConsole console;
   CellGlyphs glyphs;
   std::unique_ptr<TerminalDevice> terminal;  // null: plain output
-  TeletypeWriter teletype;
-  TerminalRenderer renderer;
+  DisplayPhases display;
   MonotonicClock clock;
   TerminalKeyboard keys;
   std::optional<SignalGuard> signals;
-  std::optional<TextScreen> shown;  // what the terminal shows, when known
-  int cursorRow = 1;
-  bool started = false;
-  bool restored = false;
-  bool fullScreen = false;
-  ExitHandler predecessor = nullptr;
+  std::optional<UndoStack> session;  // from Start on
 
   // The console's link in the exit chain: the handlers installed before it
   // still run after it.
+  ExitHandler predecessor = nullptr;
   static void ConsoleExitHandler() {
-    if (started_ == nullptr) return;
-    ExitProc = started_->predecessor;
-    started_->Restore();
+    State* const linked = linked_;
+    if (linked == nullptr) return;
+    ExitProc = linked->predecessor;
+    linked->session->Unwind();
   }
-  static State* started_;
+  static State* linked_;
 };
 
-HostConsole::State* HostConsole::State::started_ = nullptr;
+HostConsole::State* HostConsole::State::linked_ = nullptr;
 
 void HostConsole::State::Start() {
-  if (started) return;
-  started = true;
-  restored = false;
+  if (session) return;
+  UndoStack& undo = session.emplace();
+
   signals.emplace();
+  undo.Push([this] { signals.reset(); });
+
   if (terminal) {
-    terminal->EnterRawMode();
     ArmEmergency();
+    undo.Push(DisarmEmergencyRestore);
+
+    terminal->EnterRawMode();
+    undo.Push([this] { terminal->LeaveRawMode(); });
+
     if (options.probeAmbiguousWidth) {
       std::string typed;
       glyphs.SetAmbiguousWide(ProbeAmbiguousWide(*terminal, typed));
       keys.Take(typed);
     }
   }
+
   predecessor = ExitProc;
   ExitProc = &ConsoleExitHandler;
-  started_ = this;
-}
-
-void HostConsole::State::Restore() {
-  if (restored) return;
-  restored = true;
-  if (fullScreen) {
-    Output(kGiveScreenBack);
-    fullScreen = false;
-  } else {
-    Output(teletype.Finish());
-  }
-  if (terminal) terminal->LeaveRawMode();
-  DisarmEmergencyRestore();
-  signals.reset();
-  if (started_ == this) {
+  linked_ = this;
+  undo.Push([this] {
     if (ExitProc == &ConsoleExitHandler) ExitProc = predecessor;
-    started_ = nullptr;
-  }
+    linked_ = nullptr;
+  });
+
+  if (terminal) display.OfferScreen([this] { ArmEmergency(); });
+  undo.Push([this] { display.End(); });
 }
 
 HostConsole::HostConsole() : HostConsole(HostConsoleOptions::FromEnvironment()) {}
@@ -214,8 +169,10 @@ EmulatedConsole& HostConsole::Console() { return state_->console; }
 Keyboard& HostConsole::Keys() { return state_->keys; }
 Clock& HostConsole::HostClock() { return state_->clock; }
 bool HostConsole::HasTerminal() const { return state_->terminal != nullptr; }
-bool HostConsole::FullScreen() const { return state_->fullScreen; }
+bool HostConsole::FullScreen() const { return state_->display.FullScreen(); }
 bool HostConsole::AmbiguousWide() const { return state_->glyphs.AmbiguousWide(); }
-void HostConsole::Restore() { state_->Restore(); }
+void HostConsole::Restore() {
+  if (state_->session) state_->session->Unwind();
+}
 
 }  // namespace kivro

@@ -1,9 +1,9 @@
 #pragma once
 // The player's console on a Linux host. With a controlling terminal it is a
 // real terminal program: raw unechoed keys, the emulated screen rendered in
-// UTF-8, the alternate screen from the first ClearScreen on. Without one
-// (CI, cron) the text goes to standard output as plain UTF-8 lines and there
-// are no keys. The terminal is restored on every way out.
+// UTF-8, the alternate screen from the first ClearScreen after Start on.
+// Without one (CI, cron) the text goes to standard output as plain UTF-8
+// lines and there are no keys. The terminal is restored on every way out.
 
 #include <memory>
 #include <string>
@@ -25,7 +25,8 @@ struct HostConsoleOptions {
   // The COLORTERM value: "truecolor" or "24bit" give 24-bit colours.
   std::string colorTerm;
 
-  // The defaults, with COLORTERM from the environment.
+  // The defaults, with COLORTERM from the environment, and no terminal when
+  // TERM is "dumb", empty or unset.
   static HostConsoleOptions FromEnvironment();
 };
 
@@ -37,9 +38,10 @@ class HostConsole {
   HostConsole(const HostConsole&) = delete;
   HostConsole& operator=(const HostConsole&) = delete;
 
-  // Takes the terminal (raw keys, signal handlers) and puts the console's own
-  // exit handler, which gives the terminal back, into the exit chain. Once;
-  // later calls do nothing. Only one HostConsole may be started at a time.
+  // Takes the terminal (raw keys, signal handlers), puts the console's own
+  // exit handler, which gives the terminal back, into the exit chain and lets
+  // the next ClearScreen take the screen. Once; later calls do nothing. Only
+  // one HostConsole may be started at a time.
   void Start();
 
   EmulatedConsole& Console();
@@ -57,7 +59,9 @@ class HostConsole {
 
   // Gives the terminal back now (idempotent; the destructor and the exit
   // handler call it too): SGR reset, autowrap on, cursor shown, alternate
-  // screen left, terminal modes as found, signal handlers as found.
+  // screen left (or the last teletype line ended), the exit chain as found,
+  // terminal modes as found, signal handlers as found. The text written
+  // afterwards goes out as teletype lines.
   void Restore();
 
  private:
