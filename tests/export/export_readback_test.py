@@ -108,6 +108,16 @@ class ExportedFiles(unittest.TestCase):
         self.assertAlmostEqual(float(telops[1].get('x')), left + 1533 * pps / 1000 + 2, delta=0.01)
         self.assertEqual([e.text for e in texts('tempo')], ['T150', 'T90'])
 
+    def test_utf8_score_with_lf_line_ends_is_the_same_score(self):
+        # The host's rules: a UTF-8 score is read as CP932, a lone LF ends a line.
+        utf8 = SCORE.replace('うた'.encode('cp932'), 'うた'.encode()).replace(b'\r\n', b'\n')
+        with open(os.path.join(self.folder.name, 'utf8 song.mml'), 'wb') as score:
+            score.write(utf8)
+        lists = [subprocess.run([PROGRAM, name, '--events', '-o', '-'], cwd=self.folder.name,
+                                capture_output=True, check=True).stdout
+                 for name in ('song.mml', 'utf8 song.mml')]
+        self.assertEqual(lists[0], lists[1])
+
     def test_event_list_on_standard_output(self):
         done = export(self.folder.name, '--events', '-o', '-')
         self.assertEqual(done.returncode, 0, done.stderr)
