@@ -103,28 +103,53 @@ void AppendNotes(std::string& out, const ScoreTimeline& timeline, const PianoRol
   }
 }
 
+// About how wide a text is drawn: wide for every character beyond ASCII.
+double TextWidth(std::string_view utf8, double fontSize) {
+  double width = 0;
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) width += fontSize * 0.6;
+    else if (byte >= 0xC0) width += fontSize;
+  }
+  return width;
+}
+
+// Telops take the first of the rows where the text before has ended; when
+// none has room the text is left out (its marker stays, the title tells it).
 void AppendTelops(std::string& out, const ScoreTimeline& timeline, const PianoRollLayout& layout) {
-  int row = 0;
+  constexpr double kFontSize = 13;
+  std::array<double, kTelopRows> rowEnds{};
+  rowEnds.fill(-1e9);
   for (const TimedTelop& telop : timeline.telops) {
     const double x = layout.X(telop.atMs);
     const std::string_view colour = ColourOf(telop.color);
     AppendMarker(out, x, kTelopLaneTop, colour);
     if (telop.text.empty()) continue;
-    const double y = kTelopLaneTop + kTelopRowHeight * (row + 1) - 5;
-    row = (row + 1) % kTelopRows;
+    const auto free = std::ranges::find_if(rowEnds, [&](double end) { return end <= x; });
+    if (free == rowEnds.end()) continue;
+    *free = x + 2 + TextWidth(telop.text, kFontSize) + 6;
+    const double y = kTelopLaneTop + kTelopRowHeight * static_cast<double>(free - rowEnds.begin() + 1) - 5;
     out += "<text class=\"telop\" data-ms=\"" + std::to_string(telop.atMs) + "\" x=\"" +
            Number(x + 2) + "\" y=\"" + Number(y) + "\" font-size=\"13\" fill=\"" +
            std::string(colour) + "\">" + XmlEscaped(telop.text) + "</text>\n";
   }
 }
 
+// Each change is a tick below the roll; its number is written where the one
+// before has room.
 void AppendTempos(std::string& out, const ScoreTimeline& timeline, const PianoRollLayout& layout) {
+  constexpr double kFontSize = 11;
+  double labelEnd = -1e9;
   for (const TimedTempo& tempo : timeline.tempos) {
-    const double x = layout.X(tempo.atMs);
-    AppendMarker(out, x, PianoRollLayout::kRollTop, "#ffa040");
+    const std::string x = Number(layout.X(tempo.atMs));
+    out += "<line class=\"tempo-mark\" x1=\"" + x + "\" y1=\"" + Number(kRollBottom) + "\" x2=\"" +
+           x + "\" y2=\"" + Number(kTempoLaneY + 2) + "\" stroke=\"#ffa040\"/>\n";
+    const std::string label = "T" + std::to_string(tempo.tempo);
+    if (layout.X(tempo.atMs) < labelEnd) continue;
+    labelEnd = layout.X(tempo.atMs) + 2 + TextWidth(label, kFontSize) + 4;
     out += "<text class=\"tempo\" data-ms=\"" + std::to_string(tempo.atMs) + "\" x=\"" +
-           Number(x + 2) + "\" y=\"" + Number(kTempoLaneY) +
-           "\" font-size=\"11\" fill=\"#ffa040\">T" + std::to_string(tempo.tempo) + "</text>\n";
+           Number(layout.X(tempo.atMs) + 2) + "\" y=\"" + Number(kTempoLaneY) +
+           "\" font-size=\"11\" fill=\"#ffa040\">" + label + "</text>\n";
   }
 }
 
