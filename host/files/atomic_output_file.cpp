@@ -30,7 +30,11 @@ void GuardAgainstSignals(const std::string& temporary) {
   struct sigaction action {};
   action.sa_handler = RemoveAndResignal;
   sigemptyset(&action.sa_mask);
-  for (std::size_t i = 0; i < 3; ++i) sigaction(kCleanedSignals[i], &action, &previousActions[i]);
+  for (std::size_t i = 0; i < 3; ++i) {
+    sigaction(kCleanedSignals[i], &action, &previousActions[i]);
+    // A signal the process was started to ignore stays ignored.
+    if (previousActions[i].sa_handler == SIG_IGN) sigaction(kCleanedSignals[i], &previousActions[i], nullptr);
+  }
 }
 
 void EndSignalGuard() {

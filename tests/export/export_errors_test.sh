@@ -5,8 +5,8 @@
 # no temporary file) behind; an existing output file stays as it was.
 # Arguments: the kivro-export program, a demo score.
 set -uo pipefail
-program=$1
-demo=$2
+program=$(realpath "$1")
+demo=$(realpath "$2")
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
 cd "$work" || exit 1
@@ -83,6 +83,23 @@ for extension in wav flac mid svg; do
   fi
   rm -f "kept.$extension"
 done
+
+# Terminated while it writes (Ogg Vorbis of an hour of music takes seconds):
+# the temporary file goes with it.
+for i in $(seq 700); do printf 'T150 O4 L8 CDEFGAB>C<BAGFEDC R4\r\n'; done > hour.mml
+before=$(ls -A | sort | tr '\n' ' ')
+"$program" hour.mml -o hour.ogg 2>/dev/null &
+pid=$!
+for i in $(seq 200); do
+  ls -A | grep -q '^\.hour\.ogg\.' && break
+  sleep 0.01
+done
+ls -A | grep -q '^\.hour\.ogg\.' || fail "terminated: no temporary file seen while writing"
+kill -TERM "$pid"
+wait "$pid"
+got=$?
+[ "$got" -eq 143 ] || fail "terminated: exit status $got, not 143 (SIGTERM)"
+expect_untouched "terminated while writing"
 
 # A success: help, version, and a new file with the mode a new file gets.
 "$program" --help | grep -q '^Usage: kivro-export SCORE -o OUT' || fail "--help"
