@@ -22,7 +22,8 @@ std::string LengthWithMarks(const TimedNote& note) {
 std::string NoteText(const TimedNote& note) {
   const std::string waited = " " + std::to_string(note.ms);
   if (note.note == 0) return "rest " + LengthWithMarks(note) + waited;
-  if (note.hz == 0) return "silent " + std::to_string(note.note) + " " + LengthWithMarks(note) + waited;
+  if (note.hz == 0)
+    return "silent " + std::to_string(note.note) + " " + LengthWithMarks(note) + waited;
   return "note " + std::to_string(note.note) + " " + NoteName(note.note) + " " +
          std::to_string(note.hz) + " " + LengthWithMarks(note) + waited;
 }
@@ -42,8 +43,9 @@ std::string EventList(const ScoreTimeline& timeline) {
     return a.ms != b.ms ? a.ms < b.ms : a.order < b.order;
   });
 
-  std::string out = "# ms event: tempo T | telop TEXT | note N NAME HZ LENGTH MS | silent N LENGTH MS"
-                    " | rest LENGTH MS | end\n";
+  std::string out =
+      "# ms event: tempo T | telop TEXT | note N NAME HZ LENGTH MS | silent N LENGTH MS"
+      " | rest LENGTH MS | end\n";
   for (const Line& line : lines) out += std::to_string(line.ms) + " " + line.text + "\n";
   out += std::to_string(timeline.endMs) + " end\n";
   return out;

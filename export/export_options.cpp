@@ -128,7 +128,8 @@ ParsedOptions ParseExportOptions(const std::vector<std::string>& arguments) {
   }
   if (o.help || o.version) return parsed;
   if (scores.empty()) return fail("no score file given (see --help)");
-  if (scores.size() > 1) return fail("one score file at a time, not " + std::to_string(scores.size()));
+  if (scores.size() > 1)
+    return fail("one score file at a time, not " + std::to_string(scores.size()));
   if (scores.front().empty()) return fail("the score file name is empty");
   o.score = scores.front();
   if (!haveOutput) return fail("no output file given: -o OUT (see --help)");

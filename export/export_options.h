@@ -12,8 +12,7 @@ enum class ExportFormat { Wav, Flac, Ogg, Opus, Mp3, Midi, Svg, Events };
 
 constexpr bool IsSoundFormat(ExportFormat format) {
   return format == ExportFormat::Wav || format == ExportFormat::Flac ||
-         format == ExportFormat::Ogg || format == ExportFormat::Opus ||
-         format == ExportFormat::Mp3;
+         format == ExportFormat::Ogg || format == ExportFormat::Opus || format == ExportFormat::Mp3;
 }
 
 // The format an output name asks for by its extension (any case): .wav,
@@ -30,8 +29,8 @@ inline constexpr int kHighestRate = 192000;
 struct ExportOptions {
   bool help = false;
   bool version = false;
-  std::string score;               // as typed
-  std::string output;              // "-" is standard output
+  std::string score;   // as typed
+  std::string output;  // "-" is standard output
   ExportFormat format = ExportFormat::Wav;
   int rate = kDefaultRate;
   bool keepPause = false;

@@ -66,7 +66,8 @@ constexpr std::uint8_t kReleaseVelocity = 64;
 std::vector<TrackEvent> TrackEvents(const ScoreTimeline& timeline, std::string_view title) {
   std::vector<TrackEvent> events;
   if (!title.empty()) events.push_back({0, Order::Setup, MetaEvent(kTrackName, title)});
-  events.push_back({0, Order::Setup,
+  events.push_back({0,
+                    Order::Setup,
                     {static_cast<char>(kProgramChange), static_cast<char>(kSquareLeadProgram)}});
   if (timeline.tempos.empty()) {
     events.push_back({0, Order::Tempo, TempoEvent(MicrosecondsPerQuarter(120, 1000))});

@@ -13,7 +13,8 @@ namespace {
 constexpr double kTelopLaneTop = 30;
 constexpr double kTelopRowHeight = 18;
 constexpr int kTelopRows = 3;
-constexpr double kRollBottom = PianoRollLayout::kRollTop + PianoRollLayout::kRows * PianoRollLayout::kRowHeight;
+constexpr double kRollBottom =
+    PianoRollLayout::kRollTop + PianoRollLayout::kRows * PianoRollLayout::kRowHeight;
 constexpr double kTempoLaneY = kRollBottom + 16;
 constexpr double kTimeAxisY = kRollBottom + 40;
 constexpr double kHeight = kRollBottom + 56;
@@ -99,7 +100,8 @@ void AppendNotes(std::string& out, const ScoreTimeline& timeline, const PianoRol
            Number(layout.X(note.startMs)) + "\" y=\"" + Number(PianoRollLayout::Y(note.note)) +
            "\" width=\"" + Number(width) + "\" height=\"" + Number(layout.kRowHeight) +
            "\" rx=\"1\" fill=\"#e04ce0\"><title>" + NoteName(note.note) + " " +
-           std::to_string(note.hz) + " Hz at " + std::to_string(note.startMs) + " ms</title></rect>\n";
+           std::to_string(note.hz) + " Hz at " + std::to_string(note.startMs) +
+           " ms</title></rect>\n";
   }
 }
 
@@ -108,8 +110,10 @@ double TextWidth(std::string_view utf8, double fontSize) {
   double width = 0;
   for (char c : utf8) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) width += fontSize * 0.6;
-    else if (byte >= 0xC0) width += fontSize;
+    if (byte < 0x80)
+      width += fontSize * 0.6;
+    else if (byte >= 0xC0)
+      width += fontSize;
   }
   return width;
 }
@@ -128,7 +132,8 @@ void AppendTelops(std::string& out, const ScoreTimeline& timeline, const PianoRo
     const auto free = std::ranges::find_if(rowEnds, [&](double end) { return end <= x; });
     if (free == rowEnds.end()) continue;
     *free = x + 2 + TextWidth(telop.text, kFontSize) + 6;
-    const double y = kTelopLaneTop + kTelopRowHeight * static_cast<double>(free - rowEnds.begin() + 1) - 5;
+    const double y =
+        kTelopLaneTop + kTelopRowHeight * static_cast<double>(free - rowEnds.begin() + 1) - 5;
     out += "<text class=\"telop\" data-ms=\"" + std::to_string(telop.atMs) + "\" x=\"" +
            Number(x + 2) + "\" y=\"" + Number(y) + "\" font-size=\"13\" fill=\"" +
            std::string(colour) + "\">" + XmlEscaped(telop.text) + "</text>\n";

@@ -13,9 +13,9 @@ namespace kivro {
 
 // The geometry, also written on the root element (data-*) for readers.
 struct PianoRollLayout {
-  static constexpr double kLeft = 56;        // x of time 0
-  static constexpr double kRollTop = 92;     // y of the top edge of note 96
-  static constexpr double kRowHeight = 6;    // one semitone
+  static constexpr double kLeft = 56;      // x of time 0
+  static constexpr double kRollTop = 92;   // y of the top edge of note 96
+  static constexpr double kRowHeight = 6;  // one semitone
   static constexpr int kRows = 96;
   double pxPerSecond = 40;
 

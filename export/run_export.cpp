@@ -74,8 +74,9 @@ int RunExport(const std::vector<std::string>& arguments, ExportHost& host) {
   }
   ScoreTimeline& timeline = recorded.timeline;
   if (timeline.cutAt700Lines) {
-    host.WriteError(std::string(kProgram) + "warning: " + o.score +
-                    " has more than 700 lines; the first 700 are exported, as the player plays them\n");
+    host.WriteError(
+        std::string(kProgram) + "warning: " + o.score +
+        " has more than 700 lines; the first 700 are exported, as the player plays them\n");
   }
   for (TimedTelop& telop : timeline.telops) telop.text = host.Utf8OfScreenText(telop.text);
 

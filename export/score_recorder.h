@@ -15,7 +15,7 @@ namespace kivro {
 struct RecordedScore {
   enum class Outcome { Recorded, NotFound, ReadFailed };
   Outcome outcome = Outcome::Recorded;
-  std::string failure;             // the player's fatal-error report when reading failed
+  std::string failure;  // the player's fatal-error report when reading failed
   ScoreTimeline timeline;
 };
 

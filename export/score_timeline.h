@@ -15,14 +15,14 @@ namespace kivro {
 // A note or rest that took its time (one PlaySound that waited).
 struct TimedNote {
   std::int64_t startMs = 0;
-  std::int32_t ms = 0;             // as waited: 0 for a very short note
-  std::int16_t note = 0;           // after Transpose; 0 for a rest
-  std::int16_t length = 0;         // the length number, with its marks
+  std::int32_t ms = 0;      // as waited: 0 for a very short note
+  std::int16_t note = 0;    // after Transpose; 0 for a rest
+  std::int16_t length = 0;  // the length number, with its marks
   bool dotted = false;
   bool triplet = false;
-  std::uint16_t hz = 0;            // the tone; 0 when none sounds (a rest, or outside 1..96)
-  std::int32_t tempo = 0;          // the effective tempo in force
-  std::int32_t timeBase = 1000;    // the effective time base in force
+  std::uint16_t hz = 0;          // the tone; 0 when none sounds (a rest, or outside 1..96)
+  std::int32_t tempo = 0;        // the effective tempo in force
+  std::int32_t timeBase = 1000;  // the effective time base in force
   std::int64_t startTick = 0;
   std::int64_t endTick = 0;
 
@@ -32,8 +32,8 @@ struct TimedNote {
 struct TimedTelop {
   std::int64_t atMs = 0;
   std::int64_t atTick = 0;
-  std::string text;                // the text shown (prefix removed); CP932, then UTF-8
-  std::uint16_t color = 15;        // console colour of the text
+  std::string text;          // the text shown (prefix removed); CP932, then UTF-8
+  std::uint16_t color = 15;  // console colour of the text
 };
 
 // A new effective tempo from this point on (the first note's tempo, and each change).
@@ -48,7 +48,7 @@ struct TimedTempo {
 struct SpeakerCall {
   enum class Kind : std::uint8_t { Start, Stop, Wait };
   Kind kind = Kind::Wait;
-  std::uint16_t value = 0;         // Hz for Start, milliseconds for Wait
+  std::uint16_t value = 0;  // Hz for Start, milliseconds for Wait
 };
 
 struct ScoreTimeline {
@@ -56,10 +56,10 @@ struct ScoreTimeline {
   std::vector<TimedTelop> telops;
   std::vector<TimedTempo> tempos;
   std::vector<SpeakerCall> speakerCalls;
-  std::int64_t pauseMs = 0;        // the pause before the first note, when kept
-  std::int64_t endMs = 0;          // the end of the last note or rest
+  std::int64_t pauseMs = 0;  // the pause before the first note, when kept
+  std::int64_t endMs = 0;    // the end of the last note or rest
   std::int64_t endTick = 0;
-  bool cutAt700Lines = false;      // the file had more lines than the player stores
+  bool cutAt700Lines = false;  // the file had more lines than the player stores
 };
 
 // Makes `calls` again, in order, on `speaker` and `clock`.

@@ -53,7 +53,7 @@ const std::string& ScorePath(const std::string& name) {
   auto& path = paths[name];
   if (path.empty()) {
     path = name == "gen700" ? Generated700Lines()
-                                  : std::string(KIVRO_EXAMPLES_DIR) + "/" + name + ".mml";
+                            : std::string(KIVRO_EXAMPLES_DIR) + "/" + name + ".mml";
   }
   return path;
 }
@@ -123,15 +123,22 @@ void BM_Text(benchmark::State& state, const std::string& name, bool midi) {
   CountRealTime(state, timeline);
 }
 
+template <class... Args>
+void Register(const std::string& title, Args&&... args) {
+  benchmark::RegisterBenchmark(title.c_str(), std::forward<Args>(args)...)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+
 void RegisterAll() {
   for (const std::string name : {"kanki", "sakura", "hotaru", "gen700"}) {
-    benchmark::RegisterBenchmark(("Record/" + name).c_str(), BM_Record, name)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(("RenderOnly/" + name).c_str(), BM_RenderOnly, name)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(("Flac/" + name).c_str(), BM_SoundFile, name, SoundFileKind::Flac, ".flac")->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(("Wav/" + name).c_str(), BM_SoundFile, name, SoundFileKind::Wav, ".wav")->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(("Ogg/" + name).c_str(), BM_SoundFile, name, SoundFileKind::Ogg, ".ogg")->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(("Midi/" + name).c_str(), BM_Text, name, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark(("Svg/" + name).c_str(), BM_Text, name, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+    Register("Record/" + name, BM_Record, name);
+    Register("RenderOnly/" + name, BM_RenderOnly, name);
+    Register("Flac/" + name, BM_SoundFile, name, SoundFileKind::Flac, ".flac");
+    Register("Wav/" + name, BM_SoundFile, name, SoundFileKind::Wav, ".wav");
+    Register("Ogg/" + name, BM_SoundFile, name, SoundFileKind::Ogg, ".ogg");
+    Register("Midi/" + name, BM_Text, name, true);
+    Register("Svg/" + name, BM_Text, name, false);
   }
 }
 

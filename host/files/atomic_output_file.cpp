@@ -33,7 +33,8 @@ void GuardAgainstSignals(const std::string& temporary) {
   for (std::size_t i = 0; i < 3; ++i) {
     sigaction(kCleanedSignals[i], &action, &previousActions[i]);
     // A signal the process was started to ignore stays ignored.
-    if (previousActions[i].sa_handler == SIG_IGN) sigaction(kCleanedSignals[i], &previousActions[i], nullptr);
+    if (previousActions[i].sa_handler == SIG_IGN)
+      sigaction(kCleanedSignals[i], &previousActions[i], nullptr);
   }
 }
 

@@ -37,7 +37,6 @@ class AtomicOutputFile {
   AtomicOutputFile(Made, std::string path, std::string temporary, int fd);
 
  private:
-
   std::string path_;
   std::string temporary_;
   int fd_;

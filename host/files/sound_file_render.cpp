@@ -12,7 +12,8 @@ std::string RenderInto(AtomicOutputFile& file, SoundFileKind kind, int rate,
   std::string error;
   const auto writer = SoundFileWriter::Open(file.Fd(), kind, rate, error);
   if (!writer) return error;
-  OfflineSpeaker speaker(rate, [&](std::span<const float> frames) { return writer->Write(frames); });
+  OfflineSpeaker speaker(rate,
+                         [&](std::span<const float> frames) { return writer->Write(frames); });
   play(speaker, speaker);
   const bool rendered = speaker.Finish();
   if (!writer->Close() || !rendered) return writer->Error();

@@ -52,8 +52,9 @@ bool CodecTakesRate(SoundFileKind kind, int rate) {
 }
 
 const char* RatesOf(SoundFileKind kind) {
-  return kind == SoundFileKind::Opus ? "8000, 12000, 16000, 24000 or 48000"
-                                     : "8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000";
+  return kind == SoundFileKind::Opus
+             ? "8000, 12000, 16000, 24000 or 48000"
+             : "8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 or 48000";
 }
 
 bool IsPcm(SoundFileKind kind) { return kind == SoundFileKind::Wav || kind == SoundFileKind::Flac; }
@@ -88,8 +89,8 @@ std::string SoundFileProblem(SoundFileKind kind, int rate) {
            " Hz; --rate " + RatesOf(kind);
   }
   if (sf_format_check(&info) == 0) {
-    return std::string("this libsndfile (") + library + ") cannot write " + NameOf(kind) +
-           " at " + std::to_string(rate) + " Hz";
+    return std::string("this libsndfile (") + library + ") cannot write " + NameOf(kind) + " at " +
+           std::to_string(rate) + " Hz";
   }
   return {};
 }
@@ -103,7 +104,8 @@ std::unique_ptr<SoundFileWriter> SoundFileWriter::Open(int fd, SoundFileKind kin
   auto handle = std::make_unique<Handle>();
   handle->file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
   if (handle->file == nullptr) {
-    error = std::string("libsndfile cannot start the ") + NameOf(kind) + " file: " + sf_strerror(nullptr);
+    error = std::string("libsndfile cannot start the ") + NameOf(kind) +
+            " file: " + sf_strerror(nullptr);
     return nullptr;
   }
   // The tone's peak stays below 0.25: no clipping to guard against.

@@ -27,8 +27,8 @@ void OfflineSpeaker::Push(const ToneEvent& event) {
 
 void OfflineSpeaker::RenderTo(std::int64_t frame) {
   while (!sinkFailed_ && renderer_.Position() < frame) {
-    const auto count = static_cast<std::size_t>(
-        std::min<std::int64_t>(frame - renderer_.Position(), static_cast<std::int64_t>(kChunkFrames)));
+    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(
+        frame - renderer_.Position(), static_cast<std::int64_t>(kChunkFrames)));
     const std::span<float> out(chunk_.data(), count);
     renderer_.Render(out, queue_);
     if (!sink_(out)) sinkFailed_ = true;

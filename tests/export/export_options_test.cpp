@@ -1,11 +1,11 @@
 // The command line of kivro-export: what each form asks for, and the one-line
 // reason for each that asks for nothing.
+#include "export/export_options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "export/export_options.h"
 
 namespace kivro {
 namespace {
@@ -39,15 +39,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         GoodCase{{"song.mml", "-o", "a.wav"}, ExportFormat::Wav, "song.mml", "a.wav", 48000, false},
         GoodCase{{"-o", "A.FLAC", "song"}, ExportFormat::Flac, "song", "A.FLAC", 48000, false},
-        GoodCase{{"s", "--output=x/y.ogg", "--rate", "44100"}, ExportFormat::Ogg, "s", "x/y.ogg", 44100, false},
-        GoodCase{{"s", "-o", "y.opus", "--rate=24000"}, ExportFormat::Opus, "s", "y.opus", 24000, false},
-        GoodCase{{"s", "-o", "y.mp3", "--keep-pause"}, ExportFormat::Mp3, "s", "y.mp3", 48000, true},
+        GoodCase{{"s", "--output=x/y.ogg", "--rate", "44100"},
+                 ExportFormat::Ogg,
+                 "s",
+                 "x/y.ogg",
+                 44100,
+                 false},
+        GoodCase{
+            {"s", "-o", "y.opus", "--rate=24000"}, ExportFormat::Opus, "s", "y.opus", 24000, false},
+        GoodCase{
+            {"s", "-o", "y.mp3", "--keep-pause"}, ExportFormat::Mp3, "s", "y.mp3", 48000, true},
         GoodCase{{"s", "-o", "y.mid"}, ExportFormat::Midi, "s", "y.mid", 48000, false},
         GoodCase{{"s", "-o", "y.Midi"}, ExportFormat::Midi, "s", "y.Midi", 48000, false},
         GoodCase{{"s", "-o", "roll.svg"}, ExportFormat::Svg, "s", "roll.svg", 48000, false},
         GoodCase{{"s", "--events", "-o", "-"}, ExportFormat::Events, "s", "-", 48000, false},
-        GoodCase{{"s", "--events", "-o", "list.txt"}, ExportFormat::Events, "s", "list.txt", 48000, false},
-        GoodCase{{"-o", "a.wav", "--", "-song"}, ExportFormat::Wav, "-song", "a.wav", 48000, false}));
+        GoodCase{{"s", "--events", "-o", "list.txt"},
+                 ExportFormat::Events,
+                 "s",
+                 "list.txt",
+                 48000,
+                 false},
+        GoodCase{
+            {"-o", "a.wav", "--", "-song"}, ExportFormat::Wav, "-song", "a.wav", 48000, false}));
 
 struct BadCase {
   Words words;
@@ -84,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"song", "-o", "a.wav", "--rate", "48k"},
                 "--rate 48k: give whole frames per second from 8000 to 192000"},
         BadCase{{"song", "-o", "a.wav", "--rate"}, "--rate needs a number of frames per second"},
-        BadCase{{"song", "-o", "a.mid", "--rate", "44100"}, "--rate is for sound files only, not MIDI"},
+        BadCase{{"song", "-o", "a.mid", "--rate", "44100"},
+                "--rate is for sound files only, not MIDI"},
         BadCase{{"song", "-o", "a.wav", "--loud"}, "unknown option --loud (see --help)"}));
 
 TEST(CommandLine, HelpAndVersionNeedNothingElse) {

@@ -84,7 +84,8 @@ TEST_P(ExportedWav, SamplesAreTheLiveRenderersAndNotesStartOnTheirFrames) {
   TempFolder folder;
   std::ofstream(folder.Path() / "song.mml", std::ios::binary) << kScore;
   const fs::path wav = folder.Path() / "song.wav";
-  std::string command = "cd '" + folder.Path().string() + "' && '" KIVRO_EXPORT_PROGRAM "' song -o song.wav";
+  std::string command =
+      "cd '" + folder.Path().string() + "' && '" KIVRO_EXPORT_PROGRAM "' song -o song.wav";
   if (c.rate != 48000) command += " --rate " + std::to_string(c.rate);
   if (c.keepPause) command += " --keep-pause";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -60,7 +60,8 @@ std::string ReadFile(const std::string& path) {
 // The live player and the exporter on the same score: the same tones at the
 // same times and the same waits, the pause included; the player only adds
 // its half second after the last line and the silence at its end.
-class SameAsThePlayer : public PlaybackProgram, public ::testing::WithParamInterface<std::string> {};
+class SameAsThePlayer : public PlaybackProgram,
+                        public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(SameAsThePlayer, ToneForToneAndWaitForWait) {
   const std::string score = GetParam().starts_with("examples/")
@@ -84,22 +85,28 @@ TEST_P(SameAsThePlayer, ToneForToneAndWaitForWait) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scores, SameAsThePlayer,
-    ::testing::Values("examples/kanki.mml", "examples/sakura.mml", "examples/hotaru.mml",
-                      "T150 L8 C D\r\n;\"$52telop\r\nO8 > C O1 < B+ R16. C~ T20 C T200 C0 C40000\r\n"
-                      "L3 C C C L4001 C\r\n"),
+    ::testing::Values(
+        "examples/kanki.mml", "examples/sakura.mml", "examples/hotaru.mml",
+        "T150 L8 C D\r\n;\"$52telop\r\nO8 > C O1 < B+ R16. C~ T20 C T200 C0 C40000\r\n"
+        "L3 C C C L4001 C\r\n"),
     [](const auto& param) { return "Score" + std::to_string(param.index); });
 
 TEST(Timeline, NotesRestsAndSilentNotesWithTheirTimesAndTicks) {
   const ScoreTimeline t = Record("T120 L8 C R4 O8 > C O4 A16.\r\n");
   ASSERT_EQ(t.notes.size(), 4u);
   constexpr std::int64_t q = kTicksPerQuarter;
-  struct Expected { std::int64_t startMs; std::int32_t ms; std::int16_t note; std::uint16_t hz;
-                    std::int64_t startTick, endTick; };
+  struct Expected {
+    std::int64_t startMs;
+    std::int32_t ms;
+    std::int16_t note;
+    std::uint16_t hz;
+    std::int64_t startTick, endTick;
+  };
   const Expected expected[] = {
-      {0, 250, 49, 523, 0, q / 2},                   // C8
-      {250, 500, 0, 0, q / 2, q * 3 / 2},            // R4
-      {750, 250, 97, 0, q * 3 / 2, q * 2},           // C of octave 9: silent, still timed
-      {1000, 188, 46, 440, q * 2, q * 2 + q * 3 / 8} // A16. : 187.5 ms rounds up
+      {0, 250, 49, 523, 0, q / 2},                    // C8
+      {250, 500, 0, 0, q / 2, q * 3 / 2},             // R4
+      {750, 250, 97, 0, q * 3 / 2, q * 2},            // C of octave 9: silent, still timed
+      {1000, 188, 46, 440, q * 2, q * 2 + q * 3 / 8}  // A16. : 187.5 ms rounds up
   };
   for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
@@ -208,13 +215,14 @@ TEST_P(Ticks, SumOfLengthsIsExact) {
 constexpr std::int64_t kWhole = 4 * kTicksPerQuarter;
 INSTANTIATE_TEST_SUITE_P(
     Lengths, Ticks,
-    ::testing::Values(TickCase{1, false, false, 1, kWhole}, TickCase{4, true, false, 2, kWhole * 3 / 4},
-                      TickCase{3, false, false, 3, kWhole}, TickCase{7, false, true, 21, kWhole * 2},
-                      TickCase{5, true, true, 5, kWhole}, TickCase{64, true, false, 128, kWhole * 3},
-                      TickCase{128, false, true, 384, kWhole * 2}, TickCase{96, true, true, 96, kWhole},
-                      // 11 and 13 do not divide the resolution: exact again after a whole
-                      TickCase{11, false, false, 11, kWhole}, TickCase{13, false, true, 39, kWhole * 2},
-                      TickCase{1000, false, false, 1000, kWhole}));
+    ::testing::Values(
+        TickCase{1, false, false, 1, kWhole}, TickCase{4, true, false, 2, kWhole * 3 / 4},
+        TickCase{3, false, false, 3, kWhole}, TickCase{7, false, true, 21, kWhole * 2},
+        TickCase{5, true, true, 5, kWhole}, TickCase{64, true, false, 128, kWhole * 3},
+        TickCase{128, false, true, 384, kWhole * 2}, TickCase{96, true, true, 96, kWhole},
+        // 11 and 13 do not divide the resolution: exact again after a whole
+        TickCase{11, false, false, 11, kWhole}, TickCase{13, false, true, 39, kWhole * 2},
+        TickCase{1000, false, false, 1000, kWhole}));
 
 TEST(EventList, OneLineAnEventInTimeOrder) {
   ScoreTimeline t = Record("T90 L8 C\r\n;\"lyric\r\nR O1 < B+ O8 > C\r\n");
