@@ -2,9 +2,10 @@
 // Musical time in MIDI ticks, kept exact. A quarter note is kTicksPerQuarter
 // ticks: 20160 = 2^6 * 3^2 * 5 * 7, the least count that holds every length
 // 1..8 and every power of two up to 128 (so 12, 24, 48, 96 too), each with or
-// without dot and triplet, as whole ticks; it fits the 15 bits of the header. Lengths that do not
-// divide it (an 11th triplet) are kept as an exact fraction, so the rounded tick of a note never
-// drifts: each position is the exact sum of the lengths before it, rounded once.
+// without dot and triplet, as whole ticks; it fits the 15 bits of the header.
+// Lengths that do not divide it (an 11th triplet) are kept as an exact
+// fraction, so the rounded tick of a note never drifts: each position is the
+// exact sum of the lengths before it, rounded once.
 
 #include <cstdint>
 
