@@ -3,6 +3,7 @@
 // (its tone events all queued ahead, as the player queues them), and each
 // note starts at its frame with its pitch.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -123,6 +124,56 @@ INSTANTIATE_TEST_SUITE_P(Rates, ExportedWav,
                                            WavCase{"At44100", 44100, false},
                                            WavCase{"At22050WithPause", 22050, true}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// Every format the extension names is written by this libsndfile and reads
+// back as the score: mono, the rate asked for, its length (the lossy codecs
+// add a little padding) and the tone's level.
+struct FormatCase {
+  const char* extension;
+  int format;  // SF_FORMAT_TYPEMASK part
+  bool exact;  // lossless: the very frames
+};
+
+class EveryFormat : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(EveryFormat, ReadsBackAsTheScore) {
+  const FormatCase c = GetParam();
+  TempFolder folder;
+  std::ofstream(folder.Path() / "song.mml", std::ios::binary) << kScore;
+  const std::string name = std::string("song.") + c.extension;
+  const std::string command =
+      "cd '" + folder.Path().string() + "' && '" KIVRO_EXPORT_PROGRAM "' song -o " + name;
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  SF_INFO info{};
+  SNDFILE* file = sf_open((folder.Path() / name).c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  std::vector<float> frames(static_cast<std::size_t>(info.frames));
+  const sf_count_t read = sf_readf_float(file, frames.data(), info.frames);
+  sf_close(file);
+  EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, c.format);
+  EXPECT_EQ(info.channels, 1);
+  EXPECT_EQ(info.samplerate, 48000);
+  const std::int64_t expected = kScoreMs * 48;
+  if (c.exact) {
+    EXPECT_EQ(read, expected);
+  } else {
+    EXPECT_GE(read, expected - 48 * 10);
+    EXPECT_LE(read, expected + 48 * 100);
+  }
+  // The first note's plateau is at 0.2 of full scale (the square's level).
+  double sum = 0;
+  for (std::size_t i = 2400; i < 9600; ++i) sum += frames[i] * frames[i];
+  EXPECT_NEAR(std::sqrt(sum / 7200), ToneRenderer::kLevel, 0.03);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat,
+                         ::testing::Values(FormatCase{"wav", SF_FORMAT_WAV, true},
+                                           FormatCase{"flac", SF_FORMAT_FLAC, true},
+                                           FormatCase{"ogg", SF_FORMAT_OGG, false},
+                                           FormatCase{"opus", SF_FORMAT_OGG, false},
+                                           FormatCase{"mp3", SF_FORMAT_MPEG, false}),
+                         [](const auto& param) { return std::string(param.param.extension); });
 
 }  // namespace
 }  // namespace kivro
