@@ -11,6 +11,7 @@
 // stands for a real character, never reads as a separator, is never
 // upper-cased, and converts back to the very bytes it came from.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ Text HostPathToDos(std::string_view path);
 // A command-line word: '/' and '\' both become the backslash separator, the
 // names between them are converted with HostNameToDos.
 Text HostArgumentToDos(std::string_view word);
+
+// The CP932 bytes of one UTF-8 character, or nothing when CP932 lacks it
+// (or `character` is not one well-formed character).
+std::optional<std::string> Utf8CharacterToCp932(std::string_view character);
 
 // The player's command-line words: argv[1..] converted with
 // HostArgumentToDos. An empty argv word is no word, as a DOS command line

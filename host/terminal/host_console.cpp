@@ -20,6 +20,10 @@ namespace kivro {
 HostConsoleOptions HostConsoleOptions::FromEnvironment() {
   HostConsoleOptions options;
   if (const char* value = std::getenv("COLORTERM")) options.colorTerm = value;
+  // A terminal that cannot move its cursor (an editor's shell buffer says
+  // TERM=dumb), or one that does not say what it is, gets the plain text.
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb") options.terminalPath.clear();
   return options;
 }
 

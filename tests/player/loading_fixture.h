@@ -48,8 +48,12 @@ class LoadingTest : public ::testing::Test {
   }
 
   LoadOutcome Load(MemoryFileScript script) {
+    return Load(std::make_unique<MemoryFile>(std::move(script), log));
+  }
+  // Loads any file (fileClosedBeforeReturn counts the closes of a MemoryFile only).
+  LoadOutcome Load(std::unique_ptr<DosFile> file) {
     LoadOutcome outcome;
-    ScoreFile = std::make_unique<MemoryFile>(std::move(script), log);
+    ScoreFile = std::move(file);
     outcome.exitCode = RunProgram(
         [&] {
           LoadScore();
