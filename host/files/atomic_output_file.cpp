@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/common/write_all.h"
+
 namespace kivro {
 
 namespace {
@@ -92,14 +94,9 @@ AtomicOutputFile::~AtomicOutputFile() {
 }
 
 bool AtomicOutputFile::Write(std::string_view bytes, std::string& error) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      error = Reason("cannot write", path_, errno);
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+  if (const int failure = WriteAll(fd_, bytes); failure != 0) {
+    error = Reason("cannot write", path_, failure);
+    return false;
   }
   return true;
 }

@@ -11,6 +11,7 @@
 #include "export/score_recorder.h"
 #include "export/tick_position.h"
 #include "tests/player/playback_program.h"
+#include "tests/support/run_wide_guard.h"
 #include "tests/support/simulated_dos.h"
 
 namespace kivro::testing {
@@ -57,6 +58,12 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
+// Each test records a score as a fresh run would.
+class Timeline : public ::testing::Test {
+ protected:
+  test::RunWideGuard guard;
+};
+
 // The live player and the exporter on the same score: the same tones at the
 // same times and the same waits, the pause included; the player only adds
 // its half second after the last line and the silence at its end.
@@ -91,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         "L3 C C C L4001 C\r\n"),
     [](const auto& param) { return "Score" + std::to_string(param.index); });
 
-TEST(Timeline, NotesRestsAndSilentNotesWithTheirTimesAndTicks) {
+TEST_F(Timeline, NotesRestsAndSilentNotesWithTheirTimesAndTicks) {
   const ScoreTimeline t = Record("T120 L8 C R4 O8 > C O4 A16.\r\n");
   ASSERT_EQ(t.notes.size(), 4u);
   constexpr std::int64_t q = kTicksPerQuarter;
@@ -122,7 +129,7 @@ TEST(Timeline, NotesRestsAndSilentNotesWithTheirTimesAndTicks) {
   EXPECT_EQ(t.pauseMs, 0);
 }
 
-TEST(Timeline, SkippedNotesTakeNoTimeAndTempoChangesAreKeptOnce) {
+TEST_F(Timeline, SkippedNotesTakeNoTimeAndTempoChangesAreKeptOnce) {
   // A negative length and a tempo below 30 play nothing; T150 twice is one change.
   const ScoreTimeline t = Record("C40000 T20 C T150 C T150 C T90 C\r\n");
   ASSERT_EQ(t.notes.size(), 3u);
@@ -134,7 +141,7 @@ TEST(Timeline, SkippedNotesTakeNoTimeAndTempoChangesAreKeptOnce) {
   EXPECT_EQ(t.tempos[1].atTick, 2 * kTicksPerQuarter);
 }
 
-TEST(Timeline, TelopsAtTheirTimesWithoutTheirPrefix) {
+TEST_F(Timeline, TelopsAtTheirTimesWithoutTheirPrefix) {
   const ScoreTimeline t = Record(";\"first\r\nC\r\n;comment\r\n;\"$52second\r\nC\r\n;\"\r\n");
   ASSERT_EQ(t.telops.size(), 3u);
   EXPECT_EQ(t.telops[0].text, "first");
@@ -147,7 +154,7 @@ TEST(Timeline, TelopsAtTheirTimesWithoutTheirPrefix) {
   EXPECT_EQ(t.telops[2].atMs, 1000);
 }
 
-TEST(Timeline, KeptPauseIsOneSecondAtTheStartTempo) {
+TEST_F(Timeline, KeptPauseIsOneSecondAtTheStartTempo) {
   const ScoreTimeline t = Record("T60 C\r\n", /*keepPause=*/true);
   ASSERT_EQ(t.notes.size(), 1u);
   EXPECT_EQ(t.notes[0].startMs, 1000);
@@ -158,7 +165,7 @@ TEST(Timeline, KeptPauseIsOneSecondAtTheStartTempo) {
   EXPECT_EQ(t.tempos[1].tempo, 60);
 }
 
-TEST(Timeline, LoadingRulesAreThePlayers) {
+TEST_F(Timeline, LoadingRulesAreThePlayers) {
   std::string score;
   for (int i = 0; i < 701; ++i) score += "C64\r\n";
   const ScoreTimeline cut = Record(score);
@@ -170,13 +177,13 @@ TEST(Timeline, LoadingRulesAreThePlayers) {
   EXPECT_FALSE(longLine.cutAt700Lines);
 }
 
-TEST(Timeline, MissingScoreIsNotFound) {
+TEST_F(Timeline, MissingScoreIsNotFound) {
   test::SimulatedDos dos;
   dos.SetDirectory('C', "");
   EXPECT_EQ(RecordScore("nothing", dos, false).outcome, RecordedScore::Outcome::NotFound);
 }
 
-TEST(Timeline, FailedReadIsReportedWithTheErrorNumber) {
+TEST_F(Timeline, FailedReadIsReportedWithTheErrorNumber) {
   test::SimulatedDos dos;
   dos.SetDirectory('C', "");
   dos.AddFile("C:\\SONG.MML", "CDE\r\nFGA\r\n");
@@ -224,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{11, false, false, 11, kWhole}, TickCase{13, false, true, 39, kWhole * 2},
         TickCase{1000, false, false, 1000, kWhole}));
 
-TEST(EventList, OneLineAnEventInTimeOrder) {
+TEST_F(Timeline, EventListHasOneLineAnEventInTimeOrder) {
   ScoreTimeline t = Record("T90 L8 C\r\n;\"lyric\r\nR O1 < B+ O8 > C\r\n");
   EXPECT_EQ(EventList(t),
             "# ms event: tempo T | telop TEXT | note N NAME HZ LENGTH MS | silent N LENGTH MS"
