@@ -31,7 +31,8 @@ PianoRollLayout LayoutFor(std::int64_t endMs);
 // The picture; `title` and the telop texts are UTF-8.
 std::string PianoRollSvg(const ScoreTimeline& timeline, std::string_view title);
 
-// `text` with &, <, >, " escaped and control characters left out.
+// `text` with &, <, >, " escaped, control characters left out and bytes
+// that are no UTF-8 as U+FFFD.
 std::string XmlEscaped(std::string_view text);
 
 }  // namespace kivro
