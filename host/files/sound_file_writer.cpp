@@ -3,8 +3,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
+#include "host/files/buffered_descriptor.h"
 #include "host/sound/pcm16.h"
 
 namespace kivro {
@@ -75,8 +77,34 @@ bool LibraryHasMajor(int major) {
 }  // namespace
 
 struct SoundFileWriter::Handle {
+  explicit Handle(int fd) : output(fd) {}
+  BufferedDescriptor output;  // outlives `file`
   SNDFILE* file = nullptr;
 };
+
+namespace {
+
+BufferedDescriptor& Output(void* user) { return *static_cast<BufferedDescriptor*>(user); }
+
+// libsndfile's file operations on the buffered descriptor: a FLAC file comes
+// in frames of a few kB, each a write and a seek of its own on a plain fd.
+SF_VIRTUAL_IO BufferedIo() {
+  SF_VIRTUAL_IO io{};
+  io.get_filelen = [](void* user) -> sf_count_t { return Output(user).Length(); };
+  io.seek = [](sf_count_t offset, int whence, void* user) -> sf_count_t {
+    return Output(user).Seek(offset, whence);
+  };
+  io.read = [](void* into, sf_count_t count, void* user) -> sf_count_t {
+    return Output(user).Read(into, count);
+  };
+  io.write = [](const void* from, sf_count_t count, void* user) -> sf_count_t {
+    return Output(user).Write(from, count);
+  };
+  io.tell = [](void* user) -> sf_count_t { return Output(user).Tell(); };
+  return io;
+}
+
+}  // namespace
 
 std::string SoundFileProblem(SoundFileKind kind, int rate) {
   const SF_INFO info = InfoOf(kind, rate);
@@ -101,8 +129,9 @@ SoundFileWriter::SoundFileWriter(std::unique_ptr<Handle> handle, SoundFileKind k
 std::unique_ptr<SoundFileWriter> SoundFileWriter::Open(int fd, SoundFileKind kind, int rate,
                                                        std::string& error) {
   SF_INFO info = InfoOf(kind, rate);
-  auto handle = std::make_unique<Handle>();
-  handle->file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+  auto handle = std::make_unique<Handle>(fd);
+  SF_VIRTUAL_IO io = BufferedIo();
+  handle->file = sf_open_virtual(&io, SFM_WRITE, &info, &handle->output);
   if (handle->file == nullptr) {
     error = std::string("libsndfile cannot start the ") + NameOf(kind) +
             " file: " + sf_strerror(nullptr);
@@ -134,7 +163,9 @@ bool SoundFileWriter::Write(std::span<const float> frames) {
     written = sf_writef_float(handle_->file, frames.data(), count);
   }
   if (written != count) {
-    error_ = std::string("writing the sound failed: ") + sf_strerror(handle_->file);
+    const int failure = handle_->output.Failure();
+    error_ = std::string("writing the sound failed: ") +
+             (failure != 0 ? std::strerror(failure) : sf_strerror(handle_->file));
     return false;
   }
   return true;
@@ -146,6 +177,9 @@ bool SoundFileWriter::Close() {
   handle_->file = nullptr;
   if (result != 0 && error_.empty()) {
     error_ = std::string("finishing the sound file failed: ") + sf_error_number(result);
+  }
+  if (!handle_->output.Flush() && error_.empty()) {
+    error_ = std::string("writing the sound failed: ") + std::strerror(handle_->output.Failure());
   }
   return error_.empty();
 }

@@ -3,6 +3,7 @@
 // samples converted by Pcm16Of), Ogg Vorbis, Ogg Opus and MP3 from the float
 // frames. The file is written to a descriptor the caller owns.
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -41,7 +42,7 @@ class SoundFileWriter {
   std::unique_ptr<Handle> handle_;
   SoundFileKind kind_;
   std::string error_;
-  std::vector<short> pcm_;
+  std::vector<std::int16_t> pcm_;
 };
 
 }  // namespace kivro

@@ -10,7 +10,6 @@ namespace kivro {
 
 inline std::int16_t Pcm16Of(float sample) {
   const float scaled = std::clamp(sample, -1.0f, 1.0f) * 32767.0f;
-  // Branch-free, so that a loop of them vectorizes.
   return static_cast<std::int16_t>(scaled + std::copysign(0.5f, scaled));
 }
 
