@@ -3,24 +3,17 @@
 // ignore, and each plays to its end with every one of its notes sounding.
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "player/score_line_kind.h"
 #include "tests/player/playback_program.h"
 #include "tests/support/cp932.h"
+#include "tests/support/golden_file.h"
 
 namespace kivro::testing {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The lines of a CR LF text, without their line ends; a line that is not
 // ended by CR LF comes back marked.
@@ -46,13 +39,13 @@ constexpr std::string_view kHexDigits = "0123456789ABCDEFabcdef";
 class DemoScore : public PlaybackProgram, public ::testing::WithParamInterface<const char*> {
  protected:
   std::string Score() const {
-    return ReadFile(std::string(KIVRO_EXAMPLES_DIR) + "/" + GetParam() + ".mml");
+    return test::ReadWholeFile(std::string(KIVRO_EXAMPLES_DIR) + "/" + GetParam() + ".mml");
   }
 };
 
 TEST_P(DemoScore, IsItsSourceInShiftJisWithCrLf) {
   const std::string source =
-      ReadFile(std::string(KIVRO_DEMO_SOURCES_DIR) + "/" + GetParam() + ".txt");
+      test::ReadWholeFile(std::string(KIVRO_DEMO_SOURCES_DIR) + "/" + GetParam() + ".txt");
   ASSERT_FALSE(source.empty());
   std::string expected;
   for (char c : source) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
