@@ -42,7 +42,8 @@ fuzz:
 	@bash scripts/install-deps.sh fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKIVRO_FUZZ=ON -DKIVRO_WERROR=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target play_mml_line_fuzz telop_prefix_fuzz key_decoder_fuzz \
-	  console_render_fuzz startup_names_fuzz loading_fuzz octflip_fuzz
+	  console_render_fuzz startup_names_fuzz loading_fuzz octflip_fuzz \
+	  score_encoding_fuzz
 	@bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 release: deps
