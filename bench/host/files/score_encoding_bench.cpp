@@ -4,34 +4,19 @@
 // figures are the check's own cost on top of reading.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/files/utf8_score_file.h"
+#include "bench/player/in_memory_file.h"
 
 namespace kivro {
 namespace {
 
-class InMemoryFile : public DosFile {
- public:
-  explicit InMemoryFile(const std::string& bytes) : bytes_(bytes) {}
-  ReadResult Read(std::span<std::uint8_t> buffer) override {
-    const std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
-    std::memcpy(buffer.data(), bytes_.data() + position_, count);
-    position_ += count;
-    return {.count = count};
-  }
-  int Close() override { return 0; }
+using bench::InMemoryFile;
 
- private:
-  const std::string& bytes_;
-  std::size_t position_ = 0;
-};
-
-// 700 lines of lyrics and MML as the loader reads them: 128 bytes a read.
+// Reads the whole file as the loader does, 128 bytes a read.
 void ReadThrough(benchmark::State& state, const std::string& bytes) {
   std::vector<std::uint8_t> buffer(128);
   for (auto _ : state) {
@@ -43,6 +28,7 @@ void ReadThrough(benchmark::State& state, const std::string& bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// 700 lines, a telop and an MML line in turn.
 std::string Score(const std::string& lyric) {
   std::string score;
   for (int i = 0; i < 350; ++i) score += ";\"$60" + lyric + "\r\nT120 O4 L8 CDEFGAB>C<BAGFEDC\r\n";
