@@ -1,13 +1,11 @@
 #include "host/terminal/host_console.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
 #include "console/exit_chain.h"
 #include "console/stop_key.h"
+#include "host/common/write_all.h"
 #include "host/terminal/cell_glyphs.h"
 #include "host/terminal/display_phases.h"
 #include "host/terminal/monotonic_clock.h"
@@ -18,18 +16,6 @@
 #include "host/terminal/width_probe.h"
 
 namespace kivro {
-namespace {
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a closed output loses the text, as a full disk would
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
-}  // namespace
 
 HostConsoleOptions HostConsoleOptions::FromEnvironment() {
   HostConsoleOptions options;
@@ -67,7 +53,7 @@ struct HostConsole::State {
     if (terminal) {
       terminal->Write(bytes);
     } else {
-      WriteAll(options.plainOutputFd, bytes);
+      WriteAll(options.plainOutputFd, bytes);  // a closed output loses the text, as a full disk would
     }
   }
 

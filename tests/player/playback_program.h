@@ -17,6 +17,7 @@
 #include "engine/player_state.h"
 #include "player/player.h"
 #include "player/score_names.h"
+#include "tests/support/run_wide_guard.h"
 #include "tests/support/simulated_dos.h"
 
 namespace kivro::testing {
@@ -52,15 +53,7 @@ struct ProgramRun {
 
 class PlaybackProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ExitProc = nullptr;
-    ClearUserBreak();
-  }
-  void TearDown() override {
-    ExitProc = nullptr;
-    ScoreFile.reset();
-    ClearUserBreak();
-  }
+  test::RunWideGuard guard;  // first: made before the binding, gone after it
 
   ProgramRun Run(const std::string& score) {
     ProgramRun run;

@@ -19,6 +19,7 @@
 #include "console/stop_key.h"
 #include "console/virtual_devices.h"
 #include "tests/host/terminal/pseudo_terminal.h"
+#include "tests/support/run_wide_guard.h"
 
 namespace kivro {
 namespace {
@@ -56,14 +57,7 @@ class Pipe {
 
 class HostConsoleTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ExitProc = nullptr;
-    ClearUserBreak();
-  }
-  void TearDown() override {
-    ExitProc = nullptr;
-    ClearUserBreak();
-  }
+  test::RunWideGuard guard;
   static HostConsoleOptions OnTerminal(const test::PseudoTerminal& terminal) {
     HostConsoleOptions options;
     options.terminalPath = terminal.SlavePath();
