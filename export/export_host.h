@@ -21,8 +21,10 @@ class ExportHost {
   virtual DosSystem& Dos() = 0;
   // A command-line word as the player's Shift-JIS word.
   virtual Text ScoreWord(std::string_view typed) = 0;
-  // A Shift-JIS text as the screen shows it, in UTF-8.
+  // A Shift-JIS text as the screen shows it, in well-formed UTF-8.
   virtual std::string Utf8OfScreenText(std::string_view text) = 0;
+  // A command-line word (meant to be UTF-8) as well-formed UTF-8, for titles.
+  virtual std::string Utf8OfTypedName(std::string_view typed) = 0;
 
   // Each returns "" on success, else why not (one line). A failed write
   // leaves no file under `path`, and an existing one as it was.

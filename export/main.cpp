@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "export/run_export.h"
+#include "host/common/charset_converter.h"
 #include "host/files/atomic_output_file.h"
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
@@ -31,6 +32,9 @@ class LinuxExportHost : public ExportHost {
   Text ScoreWord(std::string_view typed) override { return HostArgumentToDos(typed); }
   std::string Utf8OfScreenText(std::string_view text) override {
     return ScreenTextUtf8(text, glyphs_);
+  }
+  std::string Utf8OfTypedName(std::string_view typed) override {
+    return ConvertCharset(typed, "UTF-8", "UTF-8", "\xEF\xBF\xBD");  // U+FFFD
   }
   std::string SoundFormatProblem(ExportFormat format, int rate) override {
     return SoundFileProblem(KindOf(format), rate);

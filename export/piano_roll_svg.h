@@ -28,11 +28,11 @@ struct PianoRollLayout {
 // 720 px or squeezed to at most 6000 px across.
 PianoRollLayout LayoutFor(std::int64_t endMs);
 
-// The picture; `title` and the telop texts are UTF-8.
+// The picture; `title` and the telop texts are well-formed UTF-8.
 std::string PianoRollSvg(const ScoreTimeline& timeline, std::string_view title);
 
-// `text` with &, <, >, " escaped, control characters left out and bytes
-// that are no UTF-8 as U+FFFD.
+// `text` (well-formed UTF-8) with &, <, >, " escaped and control characters
+// left out.
 std::string XmlEscaped(std::string_view text);
 
 }  // namespace kivro

@@ -27,7 +27,7 @@ std::string TitleOf(const std::string& typed) {
 }
 
 std::string Written(const ExportOptions& o, ExportHost& host, const ScoreTimeline& timeline) {
-  const std::string title = TitleOf(o.score);
+  const std::string title = host.Utf8OfTypedName(TitleOf(o.score));
   switch (o.format) {
     case ExportFormat::Midi: return host.WriteWholeFile(o.output, MidiFileBytes(timeline, title));
     case ExportFormat::Svg: return host.WriteWholeFile(o.output, PianoRollSvg(timeline, title));

@@ -118,6 +118,15 @@ class ExportedFiles(unittest.TestCase):
                  for name in ('song.mml', 'utf8 song.mml')]
         self.assertEqual(lists[0], lists[1])
 
+    def test_svg_of_a_score_whose_name_is_no_utf8(self):
+        with open(os.path.join(self.folder.name.encode(), b'k\xff.mml'), 'wb') as score:
+            score.write(SCORE)
+        done = subprocess.run([PROGRAM.encode(), b'k\xff.mml', b'-o', b'k.svg'], cwd=self.folder.name,
+                              capture_output=True, check=False)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        root = ET.parse(os.path.join(self.folder.name, 'k.svg')).getroot()
+        self.assertEqual(root.find('{http://www.w3.org/2000/svg}title').text, 'k\ufffd.mml')
+
     def test_event_list_on_standard_output(self):
         done = export(self.folder.name, '--events', '-o', '-')
         self.assertEqual(done.returncode, 0, done.stderr)
