@@ -4,7 +4,7 @@ BUILD ?= build
 SCORE ?= examples/sakura.mml
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build play test bench fuzz clean
+.PHONY: all deps configure build play test bench fuzz format clean
 
 all: build
 
@@ -35,6 +35,11 @@ fuzz:
 	@cmake --build build-fuzz -j $(JOBS) --target play_mml_line_fuzz telop_prefix_fuzz key_decoder_fuzz \
 	  console_render_fuzz startup_names_fuzz loading_fuzz octflip_fuzz
 	@bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+# Lays every C++ file out by .clang-format (clang-format 14).
+format:
+	@bash scripts/install-deps.sh format
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i --style=file
 
 clean:
 	@rm -rf $(BUILD)
