@@ -1,4 +1,5 @@
 #include <array>
+#include <ostream>
 #include <string>
 
 #include "panels/keyboard_panel.h"
@@ -50,6 +51,7 @@ struct KeyCase {
   std::int16_t note;
   int column;  // screen column with the panel at X 1, Y 1
   int row;     // screen row
+  friend void PrintTo(const KeyCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class KeyTest : public KeyboardTest, public ::testing::WithParamInterface<KeyCase> {};

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "console/emulated_console.h"
@@ -20,6 +21,7 @@ struct DecodeCase {
   const char* name;
   std::string bytes;
   std::optional<std::string> utf8;
+  friend void PrintTo(const DecodeCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
