@@ -17,6 +17,7 @@ packages=(
   sox
   time
   locales
+  groff-base man-db
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)

@@ -120,12 +120,6 @@ std::string DosNameToHost(std::string_view dosName) {
   return out;
 }
 
-std::optional<std::string> Utf8CharacterToCp932(std::string_view character) {
-  std::optional<std::string> converted = ToCp932().Convert(character);
-  if (converted && converted->empty()) return std::nullopt;
-  return converted;
-}
-
 Text HostPathToDos(std::string_view path) { return JoinConverted(path, "/"); }
 
 Text HostArgumentToDos(std::string_view word) { return JoinConverted(word, "/\\"); }

@@ -35,10 +35,6 @@ Text HostPathToDos(std::string_view path);
 // names between them are converted with HostNameToDos.
 Text HostArgumentToDos(std::string_view word);
 
-// The CP932 bytes of one UTF-8 character, or nothing when CP932 lacks it
-// (or `character` is not one well-formed character).
-std::optional<std::string> Utf8CharacterToCp932(std::string_view character);
-
 // The player's command-line words: argv[1..] converted with
 // HostArgumentToDos. An empty argv word is no word, as a DOS command line
 // has none: `kivro ""` shows the usage banner. Words are not cut.

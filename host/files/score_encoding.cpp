@@ -1,14 +1,20 @@
 #include "host/files/score_encoding.h"
 
+#include <algorithm>
 #include <cstdint>
 
-#include "host/files/host_names.h"
+#include "host/common/charset_converter.h"
 
 namespace kivro {
 
 namespace {
 
 constexpr bool IsContinuation(std::uint8_t byte) { return byte >= 0x80 && byte <= 0xBF; }
+
+CharsetConverter& Utf8ToCp932() {
+  static CharsetConverter converter("CP932", "UTF-8");
+  return converter;
+}
 
 }  // namespace
 
@@ -73,26 +79,31 @@ std::string Utf8ToCp932Stream::Convert(std::string_view utf8, bool atEnd) {
     if (rest.starts_with(kUtf8ByteOrderMark)) rest.remove_prefix(kUtf8ByteOrderMark.size());
     atStart_ = false;
   }
-  std::string out;
-  out.reserve(rest.size());
-  while (!rest.empty()) {
-    const int length = Utf8CharacterLength(rest);
-    if (length == 1) {
-      out += rest.front();
-      rest.remove_prefix(1);
-      continue;
-    }
-    if (length == kUtf8Truncated && !atEnd) {
-      carry_ = rest;
+  // A character cut at the end waits for the rest of it.
+  std::size_t complete = rest.size();
+  for (std::size_t at = rest.size() > 3 ? rest.size() - 3 : 0; !atEnd && at < rest.size(); ++at) {
+    if (static_cast<std::uint8_t>(rest[at]) >= 0xC2 &&
+        Utf8CharacterLength(rest.substr(at)) == kUtf8Truncated) {
+      complete = at;
       break;
     }
-    const std::size_t taken = length > 1 ? static_cast<std::size_t>(length)
-                              : length == 0 ? 1
-                                            : rest.size();
-    const std::optional<std::string> converted =
-        length > 1 ? Utf8CharacterToCp932(rest.substr(0, taken)) : std::nullopt;
-    out += converted ? *converted : std::string(kCp932Substitute);
-    rest.remove_prefix(taken);
+  }
+  carry_ = rest.substr(complete);
+  // ASCII is copied, and only the runs between go through iconv: a score is
+  // mostly MML, and no UTF-8 character holds an ASCII byte.
+  std::string_view text = rest.substr(0, complete);
+  const auto isAscii = [](char byte) { return static_cast<std::uint8_t>(byte) < 0x80; };
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const auto ascii = static_cast<std::size_t>(
+        std::find_if_not(text.begin(), text.end(), isAscii) - text.begin());
+    out.append(text.substr(0, ascii));
+    text.remove_prefix(ascii);
+    const auto other = static_cast<std::size_t>(
+        std::find_if(text.begin(), text.end(), isAscii) - text.begin());
+    if (other > 0) out += Utf8ToCp932().ConvertSubstituting(text.substr(0, other), kCp932Substitute);
+    text.remove_prefix(other);
   }
   return out;
 }

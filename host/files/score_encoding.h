@@ -31,7 +31,7 @@ bool IsUtf8Score(std::string_view head, bool whole);
 
 // UTF-8 to CP932 in pieces: a byte-order mark at the very start is dropped,
 // line ends and every ASCII byte stay as they are, and a character CP932
-// lacks, as well as a malformed byte, becomes kCp932Substitute.
+// lacks, as well as each malformed byte, becomes kCp932Substitute.
 class Utf8ToCp932Stream {
  public:
   // The CP932 form of `utf8`'s complete characters; a character cut at its

@@ -67,6 +67,7 @@ class PlaybackProgram : public ::testing::Test {
       }
       // The last wait of half a second is the one after the finished text.
       if (ms == 500) run.atFinish = console.Screen();
+      if (watchDelays) watchDelays(ms);
     };
     dos.SetDirectory('C', "MUSIC");
     dos.AddFile("C:\\MUSIC\\SONG.MML", score);
@@ -81,6 +82,8 @@ class PlaybackProgram : public ::testing::Test {
     return run;
   }
 
+  // Called with every wait of the run, the set-up and finish pauses included.
+  std::function<void(std::uint16_t ms)> watchDelays;
   EmulatedConsole console;
   ScriptedKeyboard keyboard;
   WatchedClock clock;

@@ -2,8 +2,6 @@
 // among them, byte for byte.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,16 +9,10 @@
 #include "host/files/utf8_score_file.h"
 #include "tests/player/loading_fixture.h"
 #include "tests/support/cp932.h"
+#include "tests/support/golden_file.h"
 
 namespace kivro::testing {
 namespace {
-
-std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Everything a reader gets from `file` in reads of `chunk` bytes, and the
 // first error number.
@@ -161,7 +153,7 @@ TEST(Utf8ScoreFile, FailedReadComesAfterTheBytesBeforeIt) {
 class DemoScoreEncoding : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DemoScoreEncoding, ShiftJisScoreIsReadAsItIs) {
-  const std::string score = ReadHostFile(std::string(KIVRO_EXAMPLES_DIR) + "/" + GetParam() + ".mml");
+  const std::string score = test::ReadWholeFile(std::string(KIVRO_EXAMPLES_DIR) + "/" + GetParam() + ".mml");
   ASSERT_FALSE(score.empty());
   EXPECT_FALSE(IsUtf8Score(score, true));
   MemoryFileLog log;
@@ -170,8 +162,8 @@ TEST_P(DemoScoreEncoding, ShiftJisScoreIsReadAsItIs) {
 
 TEST_P(DemoScoreEncoding, ItsUtf8SourceReadsAsTheScoreWithLfLineEnds) {
   const std::string source =
-      ReadHostFile(std::string(KIVRO_DEMO_SOURCES_DIR) + "/" + GetParam() + ".txt");
-  std::string score = ReadHostFile(std::string(KIVRO_EXAMPLES_DIR) + "/" + GetParam() + ".mml");
+      test::ReadWholeFile(std::string(KIVRO_DEMO_SOURCES_DIR) + "/" + GetParam() + ".txt");
+  std::string score = test::ReadWholeFile(std::string(KIVRO_EXAMPLES_DIR) + "/" + GetParam() + ".mml");
   for (std::size_t at; (at = score.find("\r\n")) != std::string::npos;) score.erase(at, 1);
   ASSERT_TRUE(IsUtf8Score(source, true));
   MemoryFileLog log;
