@@ -7,7 +7,11 @@
 #include <string>
 
 #include "console/emulated_console.h"
+#include "console/console.h"
+#include "console/exit_chain.h"
+#include "engine/player_state.h"
 #include "player/playback.h"
+#include "player/score_buffer.h"
 #include "player/score_names.h"
 #include "tests/support/cp932.h"
 #include "tests/support/golden_file.h"
