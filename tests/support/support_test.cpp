@@ -6,8 +6,8 @@
 #include <ostream>
 #include <string>
 
-#include "console/emulated_console.h"
 #include "console/console.h"
+#include "console/emulated_console.h"
 #include "console/exit_chain.h"
 #include "engine/player_state.h"
 #include "player/playback.h"
