@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 RELEASE_BUILD ?= build-release
 
-.PHONY: all deps configure build programs play test bench fuzz release install package clean
+.PHONY: all deps configure build programs play test bench fuzz format release install package clean
 
 all: build
 
@@ -45,6 +45,11 @@ fuzz:
 	  console_render_fuzz startup_names_fuzz loading_fuzz octflip_fuzz \
 	  score_encoding_fuzz
 	@bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+# Lays every C++ file out by .clang-format (clang-format 14).
+format:
+	@bash scripts/install-deps.sh format
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i --style=file
 
 release: deps
 	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DKIVRO_BUILD_TESTS=OFF \

@@ -50,8 +50,7 @@ int ConvertWhole(iconv_t converter, std::string_view& in, std::string& out) {
 
 }  // namespace
 
-CharsetConverter::CharsetConverter(const char* to, const char* from)
-    : converter_(Open(to, from)) {
+CharsetConverter::CharsetConverter(const char* to, const char* from) : converter_(Open(to, from)) {
   try {
     measurer_ = Open("UTF-32LE", from);
   } catch (...) {
@@ -66,7 +65,8 @@ CharsetConverter::~CharsetConverter() {
 }
 
 std::optional<std::string> CharsetConverter::Convert(std::string_view input) {
-  iconv(Handle(converter_), nullptr, nullptr, nullptr, nullptr);  // a failed call may leave a state behind
+  // A failed call may leave a shift state behind.
+  iconv(Handle(converter_), nullptr, nullptr, nullptr, nullptr);
   std::string out;
   if (ConvertWhole(Handle(converter_), input, out) != 0 || !input.empty()) return std::nullopt;
   return out;

@@ -53,7 +53,8 @@ struct HostConsole::State {
     if (terminal) {
       terminal->Write(bytes);
     } else {
-      WriteAll(options.plainOutputFd, bytes);  // a closed output loses the text, as a full disk would
+      // A closed output loses the text, as a full disk would.
+      WriteAll(options.plainOutputFd, bytes);
     }
   }
 

@@ -1,10 +1,17 @@
 #include "tests/support/run_wide_guard.h"
 
+#include <cstdint>
 #include <utility>
 
+#include "console/exit_chain.h"
 #include "console/stop_key.h"
+#include "engine/player_state.h"
+#include "panels/keyboard_panel.h"
+#include "panels/text_panels.h"
+#include "player/dos_system.h"
 #include "player/playback.h"
 #include "player/playback_exit.h"
+#include "player/score_buffer.h"
 #include "player/score_names.h"
 
 namespace kivro::test {

@@ -13,17 +13,11 @@
 // Make it the first member of a fixture: it is then made before the
 // fixture's own binding and gone after it.
 
-#include <cstdint>
 #include <memory>
 
 #include "console/console.h"
-#include "console/exit_chain.h"
+#include "console/emulated_console.h"
 #include "console/virtual_devices.h"
-#include "engine/player_state.h"
-#include "panels/keyboard_panel.h"
-#include "panels/text_panels.h"
-#include "player/dos_system.h"
-#include "player/score_buffer.h"
 
 namespace kivro::test {
 

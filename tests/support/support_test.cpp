@@ -3,10 +3,15 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 
+#include "console/console.h"
 #include "console/emulated_console.h"
+#include "console/exit_chain.h"
+#include "engine/player_state.h"
 #include "player/playback.h"
+#include "player/score_buffer.h"
 #include "player/score_names.h"
 #include "tests/support/cp932.h"
 #include "tests/support/golden_file.h"
@@ -20,6 +25,7 @@ struct DecodeCase {
   const char* name;
   std::string bytes;
   std::optional<std::string> utf8;
+  friend void PrintTo(const DecodeCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};

@@ -45,13 +45,16 @@ TEST_P(CharsetCases, ConvertAndConvertSubstituting) {
 INSTANTIATE_TEST_SUITE_P(
     Conversions, CharsetCases,
     testing::Values(
-        SubstituteCase{"utf8_kanji_to_cp932", "CP932", "UTF-8", "曲a表", "\x8B\xC8" "a\x95\x5C", true},
+        SubstituteCase{"utf8_kanji_to_cp932", "CP932", "UTF-8", "曲a表", "\x8B\xC8\x61\x95\x5C",
+                       true},
         SubstituteCase{"cp932_to_utf8", "UTF-8", "CP932", "\x82\xa0\xb1!", "あｱ!", true},
         SubstituteCase{"empty", "CP932", "UTF-8", "", "", true},
         // One "?" for the whole four-byte character, not one per byte.
-        SubstituteCase{"emoji_lacking_in_cp932", "CP932", "UTF-8", "a\xF0\x9F\x8E\xB5" "b", "a?b", false},
+        SubstituteCase{"emoji_lacking_in_cp932", "CP932", "UTF-8", "a\xF0\x9F\x8E\xB5\x62", "a?b",
+                       false},
         SubstituteCase{"byte_that_is_no_utf8", "CP932", "UTF-8", "x\xFFy", "x?y", false},
-        SubstituteCase{"sequence_cut_short_at_the_end", "CP932", "UTF-8", "a\xE6\x9B", "a??", false},
+        SubstituteCase{"sequence_cut_short_at_the_end", "CP932", "UTF-8", "a\xE6\x9B", "a??",
+                       false},
         SubstituteCase{"cp932_lead_without_trail", "UTF-8", "CP932", "a\x82", "a?", false},
         SubstituteCase{"cp932_lead_with_bad_trail", "UTF-8", "CP932", "\x82 b", "? b", false},
         SubstituteCase{"many_bytes_that_are_no_utf8", "CP932", "UTF-8", std::string(2000, '\xFF'),
