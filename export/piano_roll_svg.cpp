@@ -110,10 +110,8 @@ double TextWidth(std::string_view utf8, double fontSize) {
   double width = 0;
   for (char c : utf8) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80)
-      width += fontSize * 0.6;
-    else if (byte >= 0xC0)
-      width += fontSize;
+    if (byte < 0x80) width += fontSize * 0.6;
+    else if (byte >= 0xC0) width += fontSize;
   }
   return width;
 }

@@ -13,8 +13,9 @@ bool BufferedDescriptor::Flush() {
   if (failure_ != 0) return false;
   std::size_t done = 0;
   while (done < buffer_.size()) {
-    const ssize_t written = pwrite(fd_, buffer_.data() + done, buffer_.size() - done,
-                                   static_cast<off_t>(bufferStart_ + static_cast<std::int64_t>(done)));
+    const ssize_t written =
+        pwrite(fd_, buffer_.data() + done, buffer_.size() - done,
+               static_cast<off_t>(bufferStart_ + static_cast<std::int64_t>(done)));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       failure_ = written < 0 ? errno : EIO;
@@ -46,7 +47,8 @@ std::int64_t BufferedDescriptor::Seek(std::int64_t offset, int whence) {
 
 std::int64_t BufferedDescriptor::Read(void* into, std::int64_t count) {
   if (!Flush()) return -1;
-  const ssize_t got = pread(fd_, into, static_cast<std::size_t>(count), static_cast<off_t>(position_));
+  const ssize_t got =
+      pread(fd_, into, static_cast<std::size_t>(count), static_cast<off_t>(position_));
   if (got < 0) return -1;
   position_ += got;
   bufferStart_ = position_;
