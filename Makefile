@@ -1,10 +1,15 @@
 # The two set-up commands: `make play` and `make test`. Both install what is
-# missing, configure and build first.
+# missing, configure and build first: `make play` only the programs, its
+# build output kept in a log that is shown when the build fails; `make test`
+# everything. `make install PREFIX=...` and `make package` (a .deb) build a
+# release of the programs alone in a folder of their own.
 BUILD ?= build
 SCORE ?= examples/sakura.mml
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+RELEASE_BUILD ?= build-release
 
-.PHONY: all deps configure build play test bench fuzz clean
+.PHONY: all deps configure build programs play test bench fuzz format release install package clean
 
 all: build
 
@@ -17,8 +22,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
+programs: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target kivro octflip kivro-export >$(BUILD)/programs.log 2>&1 \
+	  || { cat $(BUILD)/programs.log; exit 1; }
+
 # ESC (exit code 1) is an ordinary way to stop listening, not a failure.
-play: build
+play: programs
 	@./$(BUILD)/kivro "$(SCORE)" || [ $$? -eq 1 ]
 
 test: build
@@ -33,8 +42,26 @@ fuzz:
 	@bash scripts/install-deps.sh fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKIVRO_FUZZ=ON -DKIVRO_WERROR=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target play_mml_line_fuzz telop_prefix_fuzz key_decoder_fuzz \
-	  console_render_fuzz startup_names_fuzz loading_fuzz octflip_fuzz
+	  console_render_fuzz startup_names_fuzz loading_fuzz octflip_fuzz \
+	  score_encoding_fuzz
 	@bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
+# Lays every C++ file out by .clang-format (clang-format 14).
+format:
+	@bash scripts/install-deps.sh format
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i --style=file
+
+release: deps
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DKIVRO_BUILD_TESTS=OFF \
+	  -DKIVRO_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS) >$(RELEASE_BUILD)/build.log 2>&1 \
+	  || { cat $(RELEASE_BUILD)/build.log; exit 1; }
+
+install: release
+	@DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_BUILD) --prefix "$(PREFIX)"
+
+package: release
+	@cd $(RELEASE_BUILD) && cpack -G DEB
+
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(RELEASE_BUILD)

@@ -16,6 +16,10 @@ bash bench/octflip/octflip_stream.sh "$BUILD" 400
 # player: loading (bytes_per_second of a 700-line score and of one endless line).
 "$BUILD/bench_score_loading" --benchmark_min_time=0.5
 
+# files: the encoding check of score files (bytes_per_second of a UTF-8
+# score converted, a Shift-JIS one and a MiB of ASCII passed through).
+"$BUILD/bench_score_encoding" --benchmark_min_time=0.5
+
 # audio: alias level of every pitch, rendering speed (items_per_second =
 # frames per second), then timing, lead, CPU and memory of the real speaker
 # through a private sound server (a 74 s score); the screen against the
@@ -30,3 +34,7 @@ bash bench/host/sound/compiler_load.sh "$BUILD" 5 2
 # console: terminal renderer, a full frame, a note's update, a scrolled screen
 # (time per frame; `bytes` = output per frame).
 "$BUILD/bench_renderer" --benchmark_min_time=0.5
+
+# export: kivro-export in multiples of real time (x_real_time) for the demo
+# scores and a generated 700-line score, per output format.
+"$BUILD/bench_export" --benchmark_min_time=0.5

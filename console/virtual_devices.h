@@ -12,8 +12,9 @@
 
 namespace kivro {
 
-// Keys typed in advance. ReadKey on an empty queue ends the program the way
-// a closed input would: it is a fault of the test script, reported as such.
+// Keys typed in advance. ReadKey on an empty queue throws std::logic_error:
+// reading more keys than were typed is a fault of the test script, and the
+// exception, which RunProgram lets through, fails the test that made it.
 class ScriptedKeyboard : public Keyboard {
  public:
   void Type(std::uint8_t key) { keys_.push_back(key); }

@@ -2,8 +2,8 @@
 // The octave-sign exchange of octflip: a state machine over a byte source and
 // a byte sink, free of any host. Before the first ";" of a line "<" and ">"
 // trade places; everything else is copied. Lines end at CR (with one LF
-// directly after it belonging to the line end), input ends at 0x1A or when no
-// byte is left, and every line written ends in CR LF.
+// directly after it belonging to the line end) or at a lone LF, input ends at
+// 0x1A or when no byte is left, and every line written ends in CR LF.
 
 #include <array>
 #include <concepts>
@@ -82,7 +82,7 @@ FlipStep FlipOctaveSigns(In& in, Out& out, Stop&& stopRequested) {
     for (;;) {
       next = in.Peek();
       if (stopRequested()) return FlipStep::EndOfLineTest;
-      if (atEndOfInput(next) || next == kCarriageReturn) break;
+      if (atEndOfInput(next) || next == kCarriageReturn || next == kLineFeed) break;
       in.Take();
       if (stopRequested()) return FlipStep::TakeByte;
       auto byte = static_cast<std::uint8_t>(next);
@@ -94,6 +94,8 @@ FlipStep FlipOctaveSigns(In& in, Out& out, Stop&& stopRequested) {
     if (next == kCarriageReturn) {
       in.Take();
       if (in.Peek() == kLineFeed) in.Take();  // a failed read gives no LF
+    } else if (next == kLineFeed) {
+      in.Take();
     }
     if (stopRequested()) return FlipStep::SkipLineEnd;
     out.PutLineEnd();

@@ -1,9 +1,16 @@
 // octflip: standard input to standard output with "<" and ">" exchanged
-// before each line's first ";". Arguments are ignored.
+// before each line's first ";". Arguments are ignored, but for a lone
+// --help or --version.
+#include <optional>
+
 #include "octflip/filter_run.h"
 #include "host/files/posix_std_handles.h"
+#include "host/files/program_conventions.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (const std::optional<int> answered = kivro::AnswerConvention(
+          argc, argv, kivro::OctflipHelpText(), kivro::OctflipVersionText()))
+    return *answered;
   kivro::octflip::InstallSignalHandling();
   kivro::octflip::PosixStdHandles handles;
   return kivro::octflip::RunFilter(handles);

@@ -8,9 +8,11 @@
 
 namespace kivro {
 
+// `Text` is the record's own field name; the type is spelled kivro::Text
+// beside it, as inside the record the field hides the type.
 struct TelopPanel : Panel {
   std::uint16_t TextColor = 15;  // console colour of the telop shown
-  kivro::Text Text;                   // the telop shown, without its prefix
+  kivro::Text Text;              // the telop shown, without its prefix
 };
 
 struct TempoPanel : SwitchablePanel {
@@ -18,19 +20,19 @@ struct TempoPanel : SwitchablePanel {
 };
 
 struct InfoPanel : Panel {
-  std::uint16_t Row = 0;         // the row of the latest ShowInfoLine
-  kivro::Text Text;                   // the text it wrote last
+  std::uint16_t Row = 0;  // the row of the latest ShowInfoLine
+  kivro::Text Text;       // the text it wrote last
 };
 
 // Draws the telop panel with height 1 and an empty row.
 void InitTelopPanel(std::uint16_t X, std::uint16_t Y, std::uint16_t Width, std::uint16_t Color,
                     const Text& Title, TelopPanel& panel);
 
-// Shows `Text` (with its optional "$" prefix, see panels/telop_prefix.h) on
+// Shows `telop` (with its optional "$" prefix, see panels/telop_prefix.h) on
 // the telop row in the prefix's colour and attributes, padded with blanks to
 // Width and not clipped. Afterwards the colour is 15 and every attribute is
 // off; KanjiMode is left as it is.
-void ShowTelop(const Text& Text, TelopPanel& panel);
+void ShowTelop(const Text& telop, TelopPanel& panel);
 
 // LastTempo := 0, activates the panel and draws it with height 1.
 void InitTempoPanel(std::uint16_t X, std::uint16_t Y, std::uint16_t Width, std::uint16_t Color,
@@ -41,9 +43,9 @@ void InitTempoPanel(std::uint16_t X, std::uint16_t Y, std::uint16_t Width, std::
 // LastTempo; in the console's current colour and attributes.
 void ShowTempo(std::uint16_t Value, TempoPanel& panel);
 
-// Records `Row`; then writes `Text` at the start of inner row `Row`
+// Records `Row`; then writes `line` at the start of inner row `Row`
 // (1..Height, others ignored), padded with blanks to Width and not clipped,
 // in the console's current colour, attributes and KanjiMode.
-void ShowInfoLine(std::uint16_t Row, const Text& Text, InfoPanel& panel);
+void ShowInfoLine(std::uint16_t Row, const Text& line, InfoPanel& panel);
 
 }  // namespace kivro

@@ -1,7 +1,7 @@
 #pragma once
 // The MS-DOS operations the player needs: the current drive, the current
 // directory of a drive, and opening a file by name for reading. The host
-// provides them on Linux (player/host), tests on a simulated drive table.
+// provides them on Linux (host/files), tests on a simulated drive table.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +43,12 @@ class DosSystem {
   // last backslash) in bytes; start-up cuts longer ones. 67 on MS-DOS; a
   // host whose paths are longer raises it up to the 255-byte text limit.
   virtual std::size_t DirectoryLimit() const { return 67; }
+  // The last step of the search, after every DOS candidate failed: opens
+  // the argument as the user typed it (`typedName`: Shift-JIS, backslash
+  // separators, not expanded, not cut), on a host whose names are longer
+  // than 8.3. MS-DOS cuts every name to 8.3 itself, so there is nothing
+  // more to find there: nullptr.
+  virtual std::unique_ptr<DosFile> OpenAsTyped(const Text& /*typedName*/) { return nullptr; }
 };
 
 }  // namespace kivro

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -12,9 +13,14 @@
 #include "engine/player_state.h"
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
+#include "host/files/program_conventions.h"
 #include "player/player.h"
 
 int main(int argc, char** argv) {
+  // --help and --version are the host's; every other command line is the player's.
+  if (const std::optional<int> answered =
+          kivro::AnswerConvention(argc, argv, kivro::KivroHelpText(), kivro::KivroVersionText()))
+    return *answered;
   const std::vector<kivro::Text> words = kivro::HostCommandWords(argc, argv);
   kivro::HostConsole host;
   kivro::SpeakerOnDemand speaker(host.HostClock());

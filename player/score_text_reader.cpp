@@ -37,15 +37,15 @@ Text ScoreTextReader::ReadLine() {
     const auto* begin = buffer_.data() + position_;
     const auto* end = buffer_.data() + count_;
     const auto* stop =
-        std::find_if(begin, end, [](std::uint8_t b) { return b == kCr || b == kEndOfText; });
+        std::find_if(begin, end, [](std::uint8_t b) { return b == kCr || b == kLf || b == kEndOfText; });
     const std::size_t room = kMaxTextLength - line.size();
     const std::size_t kept = std::min(static_cast<std::size_t>(stop - begin), room);
     line.append(reinterpret_cast<const char*>(begin), kept);
     position_ += static_cast<std::size_t>(stop - begin);
     if (stop == end) continue;
     if (*stop == kEndOfText) return line;  // the 0x1A stays: the text is over
-    ++position_;                           // the CR
-    if (Fill() && buffer_[position_] == kLf) ++position_;
+    ++position_;                           // the CR or the lone LF
+    if (*stop == kCr && Fill() && buffer_[position_] == kLf) ++position_;
     return line;
   }
   return line;

@@ -1,8 +1,8 @@
 #pragma once
 // Reads a score file line by line through a 128-byte buffer. A line ends at
-// CR, and one LF right after the CR belongs to that line end; any other LF is
-// an ordinary byte. The text ends at the first 0x1A (never taken) or at the
-// physical end of the file.
+// CR, and one LF right after the CR belongs to that line end; a lone LF (a
+// Linux editor's line end) ends a line too. The text ends at the first 0x1A
+// (never taken) or at the physical end of the file.
 
 #include <array>
 #include <cstddef>

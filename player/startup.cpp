@@ -30,6 +30,26 @@ void ShowNotFound(std::string_view shownExtension) {
   WriteLineEnd();
 }
 
+// The host's step after the DOS candidates: the typed name itself, with the
+// same default extensions when it has none. ScoreExt follows as it does for
+// the DOS candidates, so the messages stay those of the cut name.
+void ProbeTypedName(const Text& typedName, bool hadExtension, DosSystem& dos) {
+  const auto probe = [&](const Text& name) {
+    ScoreFile = dos.OpenAsTyped(name);
+    FileFound = ScoreFile != nullptr;
+  };
+  if (hadExtension) {
+    probe(typedName);
+    return;
+  }
+  ScoreExt = messages::kFirstExtension;
+  probe(typedName + ScoreExt);
+  if (!FileFound) {
+    ScoreExt = messages::kSecondExtension;
+    probe(typedName + ScoreExt);
+  }
+}
+
 }  // namespace
 
 void ProbeFile(const Text& name, DosSystem& dos) {
@@ -72,6 +92,7 @@ void StartPlayer(const std::vector<Text>& words, DosSystem& dos) {
       if (nameable) ProbeFile(ScoreBase + ScoreExt, dos);
     }
   }
+  if (!FileFound) ProbeTypedName(words.front(), hadExtension, dos);
   if (!FileFound) {
     ShowNotFound(hadExtension ? ScoreExt : Text(messages::kDefaultExtensions));
     EndProgram(kExitNotFound);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages kivro needs to build, test and play.
 # Does nothing when every package is already present; uses apt-get as root,
-# sudo otherwise. `install-deps.sh fuzz` adds clang for the fuzz targets.
+# sudo otherwise. `install-deps.sh fuzz` adds clang for the fuzz targets,
+# `install-deps.sh format` clang-format for `make format`.
 set -euo pipefail
 
 packages=(
@@ -16,9 +17,13 @@ packages=(
   sox
   time
   locales
+  groff-base man-db
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
+fi
+if [ "${1:-}" = format ]; then
+  packages+=(clang-format)
 fi
 
 missing=()

@@ -3,8 +3,6 @@
 // so the figures are the loader's own cost.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "console/console.h"
@@ -13,25 +11,12 @@
 #include "player/score_buffer.h"
 #include "player/score_loader.h"
 #include "player/score_names.h"
+#include "bench/player/in_memory_file.h"
 
 namespace kivro {
 namespace {
 
-class InMemoryFile : public DosFile {
- public:
-  explicit InMemoryFile(const std::string& bytes) : bytes_(bytes) {}
-  ReadResult Read(std::span<std::uint8_t> buffer) override {
-    const std::size_t count = std::min(buffer.size(), bytes_.size() - position_);
-    std::memcpy(buffer.data(), bytes_.data() + position_, count);
-    position_ += count;
-    return {.count = count};
-  }
-  int Close() override { return 0; }
-
- private:
-  const std::string& bytes_;
-  std::size_t position_ = 0;
-};
+using bench::InMemoryFile;
 
 void Load(benchmark::State& state, const std::string& score) {
   EmulatedConsole console;

@@ -9,6 +9,7 @@
 #include "host/files/host_names.h"
 #include "host/files/host_path_walk.h"
 #include "host/files/unique_fd.h"
+#include "host/files/utf8_score_file.h"
 
 namespace kivro {
 
@@ -54,18 +55,35 @@ std::vector<std::string> SplitHostPath(std::string_view path) {
   return names;
 }
 
+// The working directory as real host names, or nothing when it cannot be had.
+std::optional<std::vector<std::string>> WorkingDirectoryNames() {
+  const std::unique_ptr<char, FreeDeleter> path(getcwd(nullptr, 0));
+  if (path == nullptr || path.get()[0] != '/') return std::nullopt;
+  return SplitHostPath(std::string_view(path.get()).substr(1));
+}
+
+std::unique_ptr<DosFile> OpenedOrNull(UniqueFd fd) {
+  if (!fd.Valid()) return nullptr;
+  // Every score the host opens is read through its encoding check.
+  return std::make_unique<Utf8ScoreFile>(std::make_unique<HostFile>(std::move(fd)));
+}
+
 }  // namespace
 
 std::optional<Text> HostDos::CurrentDirectory(char driveLetter) {
   if (driveLetter != 'C') return std::nullopt;
-  const std::unique_ptr<char, FreeDeleter> path(getcwd(nullptr, 0));
-  if (path == nullptr || path.get()[0] != '/') {
+  std::optional<std::vector<std::string>> names = WorkingDirectoryNames();
+  if (!names) {
     directoryFailed_ = true;
     return std::nullopt;
   }
-  const std::string_view relative = std::string_view(path.get()).substr(1);
-  currentDirectory_ = SplitHostPath(relative);
-  return HostPathToDos(relative);
+  currentDirectory_ = std::move(*names);
+  Text directory;
+  for (const std::string& name : currentDirectory_) {
+    if (!directory.empty()) directory += '\\';
+    directory += HostNameToDos(name);
+  }
+  return directory;
 }
 
 std::unique_ptr<DosFile> HostDos::OpenForReading(const Text& name) {
@@ -73,9 +91,19 @@ std::unique_ptr<DosFile> HostDos::OpenForReading(const Text& name) {
   if (name.size() < 3 || (name[0] != 'C' && name[0] != 'c') || name[1] != ':' || name[2] != '\\')
     return nullptr;
   if (name.find('\0') != Text::npos) return nullptr;
-  UniqueFd fd = OpenHostPath(SplitDosNames(std::string_view(name).substr(3)), currentDirectory_);
-  if (!fd.Valid()) return nullptr;
-  return std::make_unique<HostFile>(std::move(fd));
+  return OpenedOrNull(
+      OpenHostPath(SplitDosNames(std::string_view(name).substr(3)), currentDirectory_));
+}
+
+std::unique_ptr<DosFile> HostDos::OpenAsTyped(const Text& typedName) {
+  if (typedName.empty() || typedName.find('\0') != Text::npos) return nullptr;
+  if (typedName.front() == '\\') return OpenedOrNull(OpenHostPath(SplitDosNames(typedName), {}));
+  const std::optional<std::vector<std::string>> working = WorkingDirectoryNames();
+  if (!working) return nullptr;
+  std::vector<Text> names;
+  for (const std::string& name : *working) names.push_back(HostNameToDos(name));
+  for (Text& name : SplitDosNames(typedName)) names.push_back(std::move(name));
+  return OpenedOrNull(OpenHostPath(names, *working));
 }
 
 }  // namespace kivro

@@ -3,7 +3,8 @@
 // current directory is the process's working directory (Shift-JIS, with
 // backslashes, without the leading one). Every other drive reports an error
 // for its current directory and opens nothing. Names are found
-// case-insensitively (host_path_walk.h); docs/host-files.md has the whole
+// case-insensitively (host_path_walk.h); a name the 8.3 cuts cannot reach is
+// found as the user typed it (OpenAsTyped). docs/host-files.md has the whole
 // story.
 
 #include <string>
@@ -22,6 +23,10 @@ class HostDos : public DosSystem {
   std::unique_ptr<DosFile> OpenForReading(const Text& name) override;
   // Host directories are not cut to the DOS limit, only to the text limit.
   std::size_t DirectoryLimit() const override { return kMaxTextLength; }
+  // The typed name as a host path: from "/" when it begins with a separator,
+  // else from the working directory; no drive letters ("c:x" is a file
+  // name), no cuts, names matched as OpenForReading matches them.
+  std::unique_ptr<DosFile> OpenAsTyped(const Text& typedName) override;
 
  private:
   std::vector<std::string> currentDirectory_;  // real names, as last reported

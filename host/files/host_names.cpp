@@ -1,10 +1,9 @@
 #include "host/files/host_names.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <optional>
+
+#include "host/common/charset_converter.h"
 
 namespace kivro {
 
@@ -15,45 +14,13 @@ constexpr std::uint8_t kBackslashEscapeLead = 0x86;  // for '\'
 constexpr std::uint8_t kBackslashEscapeTrail = 0x40;
 constexpr int kLowTrails = 0x7E - 0x40 + 1;          // trails 0x40..0x7E, then 0x80..
 
-// One character at a time through iconv; the descriptor lives as long as the
-// converter.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (cd_ != invalid()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
-
-  std::optional<std::string> Convert(std::string_view in) {
-    if (cd_ == invalid()) return std::nullopt;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    std::string input(in);
-    std::string output(in.size() * 4 + 8, '\0');
-    char* inPtr = input.data();
-    std::size_t inLeft = input.size();
-    char* outPtr = output.data();
-    std::size_t outLeft = output.size();
-    if (iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-        inLeft != 0)
-      return std::nullopt;
-    output.resize(output.size() - outLeft);
-    return output;
-  }
-
- private:
-  static iconv_t invalid() { return reinterpret_cast<iconv_t>(-1); }
-  iconv_t cd_;
-};
-
-Converter& ToCp932() {
-  static Converter converter("CP932", "UTF-8");
+CharsetConverter& ToCp932() {
+  static CharsetConverter converter("CP932", "UTF-8");
   return converter;
 }
 
-Converter& ToUtf8() {
-  static Converter converter("UTF-8", "CP932");
+CharsetConverter& ToUtf8() {
+  static CharsetConverter converter("UTF-8", "CP932");
   return converter;
 }
 

@@ -11,6 +11,7 @@
 // stands for a real character, never reads as a separator, is never
 // upper-cased, and converts back to the very bytes it came from.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

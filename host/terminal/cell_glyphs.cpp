@@ -22,7 +22,9 @@ std::string_view CellGlyphs::Single(std::uint8_t byte) const {
 const DoubleGlyph& CellGlyphs::Double(std::uint8_t lead, std::uint8_t trail) {
   const auto key = static_cast<std::uint16_t>(lead << 8 | trail);
   if (auto found = doubles_.find(key); found != doubles_.end()) return found->second;
-  DoubleGlyph glyph{decoder_.DecodePair(lead, trail), 2};
+  // A pair that decodes only in part (a lead byte taken as one character) is no character either.
+  const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+  DoubleGlyph glyph{fromCp932_.Convert(pair).value_or(""), 2};
   const int columns = glyph.utf8.empty() || IsPrivateUse(glyph.utf8) ? -1 : TerminalColumns(glyph.utf8);
   if (columns == 1 || columns == 2) {
     glyph.terminalColumns = columns;

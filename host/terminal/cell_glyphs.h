@@ -1,14 +1,15 @@
 #pragma once
 // The UTF-8 text a terminal shows for the characters of the emulated screen:
 // one-column bytes by the character-ROM table, two-column Shift-JIS
-// characters through CP932.
+// characters through CP932 (a CP932 converter the C library lacks throws at
+// construction).
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-#include "host/terminal/cp932_decoder.h"
+#include "host/common/charset_converter.h"
 
 namespace kivro {
 
@@ -37,7 +38,7 @@ class CellGlyphs {
 
  private:
   bool ambiguousWide_;
-  Cp932Decoder decoder_;
+  CharsetConverter fromCp932_{"UTF-8", "CP932"};
   std::unordered_map<std::uint16_t, DoubleGlyph> doubles_;
 };
 

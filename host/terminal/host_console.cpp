@@ -1,15 +1,14 @@
 #include "host/terminal/host_console.h"
 
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <optional>
 
 #include "console/exit_chain.h"
 #include "console/stop_key.h"
+#include "host/common/write_all.h"
 #include "host/terminal/cell_glyphs.h"
 #include "host/terminal/display_phases.h"
 #include "host/terminal/monotonic_clock.h"
@@ -20,22 +19,14 @@
 #include "host/terminal/width_probe.h"
 
 namespace kivro {
-namespace {
-
-void WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a closed output loses the text, as a full disk would
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
-
-}  // namespace
 
 HostConsoleOptions HostConsoleOptions::FromEnvironment() {
   HostConsoleOptions options;
   if (const char* value = std::getenv("COLORTERM")) options.colorTerm = value;
+  // A terminal that cannot move its cursor (an editor's shell buffer says
+  // TERM=dumb), or one that does not say what it is, gets the plain text.
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb") options.terminalPath.clear();
   return options;
 }
 
@@ -65,6 +56,7 @@ struct HostConsole::State {
     if (terminal) {
       terminal->Write(bytes);
     } else {
+      // A closed output loses the text, as a full disk would.
       WriteAll(options.plainOutputFd, bytes);
     }
   }

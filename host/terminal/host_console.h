@@ -27,7 +27,8 @@ struct HostConsoleOptions {
   // The COLORTERM value: "truecolor" or "24bit" give 24-bit colours.
   std::string colorTerm;
 
-  // The defaults, with COLORTERM from the environment.
+  // The defaults, with COLORTERM from the environment, and no terminal when
+  // TERM is "dumb", empty or unset.
   static HostConsoleOptions FromEnvironment();
 };
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <cerrno>
 
+#include "host/common/write_all.h"
+
 namespace kivro {
 
 std::unique_ptr<TerminalDevice> TerminalDevice::Open(const std::string& path) {
@@ -46,19 +48,7 @@ void TerminalDevice::LeaveRawMode() {
 }
 
 void TerminalDevice::Write(std::string_view bytes) const {
-  while (!bytes.empty()) {
-    const ssize_t written = write(fd_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EAGAIN) {
-        pollfd ready{fd_, POLLOUT, 0};
-        poll(&ready, 1, 100);
-        continue;
-      }
-      return;  // hung up: nobody is there to see it
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
+  WriteAll(fd_, bytes);  // a terminal that hung up has nobody to see it
 }
 
 std::string TerminalDevice::ReadAvailable(bool& closed) const {

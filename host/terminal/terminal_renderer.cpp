@@ -26,32 +26,6 @@ void AppendColumn(int column, std::string& out) {
 
 using RowMask = std::array<bool, TextScreen::kColumns + 2>;  // by column, 1-based
 
-// A half of a two-column character is redrawn with its other half, in the
-// old screen and the new one, so the terminal never holds half a glyph.
-void WidenToWholeCharacters(const TextScreen* previous, const TextScreen& current, int row,
-                            RowMask& changed) {
-  auto pairedWith = [&](const Cell& cell, int column) {
-    if (cell.kind == CellKind::DoubleLead) return column + 1;
-    if (cell.kind == CellKind::DoubleTrail) return column - 1;
-    return 0;
-  };
-  bool grew = true;
-  while (grew) {
-    grew = false;
-    for (int column = 1; column <= TextScreen::kColumns; ++column) {
-      if (!changed[column]) continue;
-      for (const TextScreen* screen : {previous, &current}) {
-        if (screen == nullptr) continue;
-        const int other = pairedWith(screen->At(column, row), column);
-        if (other >= 1 && other <= TextScreen::kColumns && !changed[other]) {
-          changed[other] = true;
-          grew = true;
-        }
-      }
-    }
-  }
-}
-
 }  // namespace
 
 void TerminalRenderer::SetTerminalSize(int columns, int rows) {
@@ -72,7 +46,6 @@ std::string TerminalRenderer::Render(const TextScreen* previous, const TextScree
       any = any || changed[column];
     }
     if (!any) continue;
-    WidenToWholeCharacters(previous, current, row, changed);
     for (int column = 1; column <= visibleColumns_;) {
       if (!changed[column]) {
         ++column;
@@ -96,8 +69,9 @@ void TerminalRenderer::WriteRun(const TextScreen& screen, int row, int first, in
   AppendCursorPosition(first, row, out);
   for (int column = first; column <= last; ++column) {
     const Cell& cell = screen.At(column, row);
-    // A trail half is drawn with its lead; one whose lead is not in the run
-    // cannot occur, as runs hold whole characters.
+    // A trail half is drawn with its lead. The console changes the two
+    // halves of a character together (writing over one blanks the other, and
+    // both take the same attributes), so a run never starts on a trail half.
     if (cell.kind == CellKind::DoubleTrail) continue;
     WriteCell(cell, column, out);
   }

@@ -12,6 +12,7 @@
 #include "console/stop_key.h"
 #include "console/virtual_devices.h"
 #include "tests/console/screen_text.h"
+#include "tests/support/run_wide_guard.h"
 
 namespace kivro {
 namespace {
@@ -20,15 +21,8 @@ std::vector<std::string> events;
 
 class ConsoleServices : public testing::Test {
  protected:
-  void SetUp() override {
-    ExitProc = nullptr;
-    ClearUserBreak();
-    events.clear();
-  }
-  void TearDown() override {
-    ExitProc = nullptr;
-    ClearUserBreak();
-  }
+  test::RunWideGuard guard;
+  void SetUp() override { events.clear(); }
 
   int Run(const std::function<void()>& body) {
     return RunProgram(body, [](std::string_view report) { events.push_back("report " + std::string(report)); });

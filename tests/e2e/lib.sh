@@ -18,6 +18,8 @@ set -euo pipefail
 
 E2E_WORK=""
 E2E_SOCKET=""
+E2E_SOCKET_BASE=""
+E2E_RUNS=0
 E2E_SESSION="e2e"
 
 e2e_tmux() { tmux -u -L "$E2E_SOCKET" -f /dev/null "$@"; }
@@ -33,7 +35,8 @@ e2e_init() {
   unset TMUX TMUX_PANE
   export LANG=C.UTF-8 LC_ALL=C.UTF-8
   E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/kivro-e2e-$1-XXXXXX")
-  E2E_SOCKET="kivro-e2e-$1-$$-$RANDOM"
+  E2E_SOCKET_BASE="kivro-e2e-$1-$$-$RANDOM"
+  E2E_SOCKET=$E2E_SOCKET_BASE
   trap e2e_cleanup EXIT
   trap 'exit 130' INT TERM HUP
 }
@@ -56,6 +59,10 @@ e2e_run() {
   local dir=$1
   shift
   e2e_tmux kill-server >/dev/null 2>&1 || true
+  # Each run gets a server of its own: a new session on the socket of a
+  # server that is still going away fails ("server exited unexpectedly").
+  E2E_RUNS=$((E2E_RUNS + 1))
+  E2E_SOCKET="$E2E_SOCKET_BASE-$E2E_RUNS"
   rm -f "$E2E_WORK/go" "$E2E_WORK/rc" "$E2E_WORK/stty.before" "$E2E_WORK/stty.after"
   cat >"$E2E_WORK/run.sh" <<'RUN'
 w=$1; shift

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/player_state.h"
+#include "tests/support/run_wide_guard.h"
 
 namespace kivro {
 namespace {
@@ -32,6 +33,7 @@ PlayerState Scrambled() {
 }
 
 TEST(ResetPlayerState, WritesTheStartValuesAndNothingElse) {
+  test::RunWideGuard guard;
   ThePlayerState = Scrambled();
   ResetPlayerState();
   PlayerState expected = Scrambled();  // what reset leaves alone keeps its value
@@ -51,6 +53,7 @@ TEST(ResetPlayerState, WritesTheStartValuesAndNothingElse) {
 }
 
 TEST(InitEngine, DisablesAbortDeactivatesPanelsAndResets) {
+  test::RunWideGuard guard;
   ThePlayerState = Scrambled();
   TheKeyboardPanel.Active = true;
   TheTempoPanel.Active = true;

@@ -66,9 +66,6 @@ EngineTrace::EngineTrace()
   assert(active == nullptr && "one EngineTrace at a time");
   active = this;
   InitConsole();
-  ThePlayerState = PlayerState{};
-  TheKeyboardPanel = KeyboardPanel{};
-  TheTempoPanel = TempoPanel{};
   InitEngine();
 }
 

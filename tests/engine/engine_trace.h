@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/emulated_console.h"
 #include "console/virtual_devices.h"
+#include "tests/support/run_wide_guard.h"
 
 namespace kivro::testing {
 
@@ -23,7 +24,8 @@ namespace kivro::testing {
 // "ShowTempo <value>".
 class EngineTrace {
  public:
-  // Binds the devices and gives the engine its start state; panels inactive.
+  // Binds the devices and gives the engine its start state (every run-wide
+  // record fresh, InitEngine run); panels inactive.
   EngineTrace();
   ~EngineTrace();
   EngineTrace(const EngineTrace&) = delete;
@@ -53,6 +55,7 @@ class EngineTrace {
   class Clock;
   friend struct TraceRecorder;
 
+  test::RunWideGuard guard_;  // first: made before the binding, gone after it
   std::vector<std::string> lines_;
   std::function<void()> duringDelay_;
   EmulatedConsole console_;

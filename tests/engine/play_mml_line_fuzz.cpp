@@ -13,6 +13,7 @@
 #include "engine/player_state.h"
 #include "panels/keyboard_panel.h"
 #include "panels/text_panels.h"
+#include "tests/support/run_wide_guard.h"
 
 namespace {
 
@@ -42,13 +43,13 @@ class CheckingClock : public kivro::Clock {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kivro;
+  const test::RunWideGuard guard;
   EmulatedConsole console;
   ScriptedKeyboard keyboard;
   CheckingSpeaker speaker;
   CheckingClock clock;
   const ConsoleBinding binding(console, keyboard, speaker, clock);
   InitConsole();
-  ThePlayerState = PlayerState{};
   InitEngine();
   DrawKeyboardPanel(1, 1, 3, 5, "Kivrotal Keyboard Indicator", TheKeyboardPanel);
   InitTempoPanel(41, 6, 16, 3, "Tempo", TheTempoPanel);

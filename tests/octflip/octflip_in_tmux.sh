@@ -32,6 +32,12 @@ expect_line 'o4 c>d<e'   # octflip's line, before the input has ended
 tmx send-keys -t 0 -l 'f>g'
 tmx send-keys -t 0 Enter
 expect_line 'f<g'
+# A typed line ends with LF, which ends the line: the ';' holds for it alone.
+tmx send-keys -t 0 -l 'a;<'
+tmx send-keys -t 0 Enter
+tmx send-keys -t 0 -l 'b<c'
+tmx send-keys -t 0 Enter
+expect_line 'b>c'
 tmx send-keys -t 0 C-c
 wait_for -E '^(\^C)?exit=255$'   # the terminal may echo the ^C
 if screen | grep -q 'Runtime error'; then

@@ -12,8 +12,8 @@ inline std::string ReferenceFlip(std::string_view input) {
   std::string output;
   std::size_t start = 0;
   while (start < input.size()) {
-    const std::size_t carriageReturn = input.find('\r', start);
-    const std::string_view line = input.substr(start, carriageReturn - start);
+    const std::size_t lineEnd = input.find_first_of("\r\n", start);
+    const std::string_view line = input.substr(start, lineEnd - start);
     const std::size_t comment = line.find(';');
     for (std::size_t i = 0; i < line.size(); ++i) {
       char byte = line[i];
@@ -22,9 +22,9 @@ inline std::string ReferenceFlip(std::string_view input) {
       output += byte;
     }
     output += "\r\n";
-    if (carriageReturn == std::string_view::npos) break;
-    start = carriageReturn + 1;
-    if (start < input.size() && input[start] == '\n') ++start;
+    if (lineEnd == std::string_view::npos) break;
+    start = lineEnd + 1;
+    if (input[lineEnd] == '\r' && start < input.size() && input[start] == '\n') ++start;
   }
   return output;
 }

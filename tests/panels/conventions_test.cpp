@@ -1,6 +1,7 @@
 // Every panel operation puts the caller's cursor back; those that draw glyphs
 // leave KanjiMode on, those that set a colour leave colour 15 behind.
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "panels/keyboard_panel.h"
@@ -22,6 +23,7 @@ struct ConventionCase {
   std::function<void(Panels&)> operation;
   bool leavesWhite;     // false: the caller's colour stays
   bool drawsGlyphs;     // switches KanjiMode off and on again; otherwise leaves it alone
+  friend void PrintTo(const ConventionCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class ConventionTest : public PanelTest, public ::testing::WithParamInterface<ConventionCase> {

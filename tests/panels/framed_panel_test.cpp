@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include "panels/panel.h"
@@ -14,6 +15,7 @@ struct TitleCase {
   std::string title;
   int firstColumn;       // where the expected top-row text starts
   std::string topRow;    // row 1 from firstColumn on, as UTF-8
+  friend void PrintTo(const TitleCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class TitleTest : public PanelTest, public ::testing::WithParamInterface<TitleCase> {};

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include "panels/text_panels.h"
@@ -20,6 +21,7 @@ struct InfoCase {
   const char* name;
   std::uint16_t row;
   int screenRow;  // 0: nothing is written
+  friend void PrintTo(const InfoCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class InfoRowTest : public InfoTest, public ::testing::WithParamInterface<InfoCase> {};

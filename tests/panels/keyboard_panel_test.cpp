@@ -1,3 +1,5 @@
+#include <array>
+#include <ostream>
 #include <string>
 
 #include "panels/keyboard_panel.h"
@@ -49,6 +51,7 @@ struct KeyCase {
   std::int16_t note;
   int column;  // screen column with the panel at X 1, Y 1
   int row;     // screen row
+  friend void PrintTo(const KeyCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class KeyTest : public KeyboardTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -79,6 +82,32 @@ INSTANTIATE_TEST_SUITE_P(Notes, KeyTest,
                                            KeyCase{"ASharpOctave8", 95, 56, 2},
                                            KeyCase{"LastB", 96, 57, 3}),
                          CaseName());
+
+// Every note against the keyboard's own rule: a white key sits in the column
+// of its place among the seven white keys of its octave (row 2), a black key
+// over the white key to its left (row 1).
+TEST_F(KeyboardTest, EveryNoteLightsTheKeyOfItsPlaceInTheOctave) {
+  constexpr std::array<bool, 12> kBlack{false, true,  false, true,  false, false,
+                                        true,  false, true,  false, true,  false};
+  for (std::int16_t note = 1; note <= 96; ++note) {
+    const int octave = (note - 1) / 12;
+    const int semitone = (note - 1) % 12;
+    int whitesUpToIt = 0;
+    for (int s = 0; s <= semitone; ++s) {
+      if (!kBlack[static_cast<std::size_t>(s)]) ++whitesUpToIt;
+    }
+    const int column = 1 + 7 * octave + whitesUpToIt;  // screen column, the frame being column 1
+    const int row = kBlack[static_cast<std::size_t>(semitone)] ? 2 : 3;
+
+    PressKey(note, panel);
+    TextScreen expectedLit = drawn;
+    expectedLit.At(column, row).byte = 0x8E;
+    expectedLit.At(column, row).attributes.color = 5;
+    EXPECT_EQ(Screen(), expectedLit) << "note " << note << ": column " << column << ", row " << row;
+    ReleaseKey(panel);
+    EXPECT_EQ(Screen(), drawn) << "note " << note;
+  }
+}
 
 class SilentNoteTest : public KeyboardTest, public ::testing::WithParamInterface<std::int16_t> {};
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/stop_key.h"
 #include "console/virtual_devices.h"
 #include "tests/panels/case_name.h"
+#include "tests/support/run_wide_guard.h"
 
 namespace kivro::test {
 
@@ -30,11 +30,11 @@ class WriteRecorder : public ConsoleListener {
 class PanelTest : public ::testing::Test {
  protected:
   PanelTest() {
-    ClearUserBreak();
     InitConsole();
     console.SetListener(&recorder);
   }
 
+  RunWideGuard guard;  // first: made before the binding below, gone after it
   const Cell& At(int column, int row) const { return console.Screen().At(column, row); }
   const TextScreen& Screen() const { return console.Screen(); }
 

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include "panels/keyboard_panel.h"
@@ -59,6 +60,7 @@ TEST_F(PlayerLayoutTest, InformationTextsReadAsJapanese) {
 struct Extent {
   const char* name;
   int left, right, top, bottom;
+  friend void PrintTo(const Extent& row, std::ostream* out) { *out << row.name; }
 };
 
 class PanelExtentTest : public PlayerLayoutTest, public ::testing::WithParamInterface<Extent> {};

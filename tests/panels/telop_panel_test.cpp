@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include "panels/text_panels.h"
@@ -47,6 +48,7 @@ struct TelopCase {
   std::string attributes;  // columns 2..39
   std::uint16_t textColor;
   std::string stored;
+  friend void PrintTo(const TelopCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class ShowTelopTest : public TelopTest, public ::testing::WithParamInterface<TelopCase> {};

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <ostream>
 #include <string>
 
 #include "panels/telop_prefix.h"
@@ -15,6 +16,7 @@ struct PrefixCase {
   std::uint16_t colour;
   std::uint8_t flags;
   std::string shown;
+  friend void PrintTo(const PrefixCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class PrefixTest : public ::testing::TestWithParam<PrefixCase> {};
@@ -52,6 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct ColourCase {
   char digit;
   std::uint16_t console;
+  friend void PrintTo(const ColourCase& row, std::ostream* out) {
+    *out << "digit " << row.digit << " gives colour " << row.console;
+  }
 };
 
 class ColourTest : public ::testing::TestWithParam<ColourCase> {};

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct TempoCase {
   std::string row;  // columns 41..58 of row 7
   std::uint16_t lastTempo;
   std::size_t writes;  // WriteText calls after the panel was drawn
+  friend void PrintTo(const TempoCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class ShowTempoTest : public TempoTest, public ::testing::WithParamInterface<TempoCase> {};

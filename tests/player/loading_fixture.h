@@ -15,6 +15,7 @@
 #include "player/score_loader.h"
 #include "player/score_names.h"
 #include "tests/player/loading_memory_file.h"
+#include "tests/support/run_wide_guard.h"
 
 namespace kivro::testing {
 
@@ -40,21 +41,19 @@ struct LoadOutcome {
 
 class LoadingTest : public ::testing::Test {
  protected:
+  test::RunWideGuard guard;  // first: made before the binding, gone after it
   void SetUp() override {
-    ExitProc = nullptr;
-    TheScoreBuffer.reset();
     ScoreBase = "C:\\MUSIC\\SONG";
     ScoreExt = ".MML";
   }
-  void TearDown() override {
-    ExitProc = nullptr;
-    ScoreFile.reset();
-    TheScoreBuffer.reset();
-  }
 
   LoadOutcome Load(MemoryFileScript script) {
+    return Load(std::make_unique<MemoryFile>(std::move(script), log));
+  }
+  // Loads any file (fileClosedBeforeReturn counts the closes of a MemoryFile only).
+  LoadOutcome Load(std::unique_ptr<DosFile> file) {
     LoadOutcome outcome;
-    ScoreFile = std::make_unique<MemoryFile>(std::move(script), log);
+    ScoreFile = std::move(file);
     outcome.exitCode = RunProgram(
         [&] {
           LoadScore();

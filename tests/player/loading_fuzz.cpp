@@ -12,16 +12,17 @@
 #include "player/score_loader.h"
 #include "player/score_names.h"
 #include "tests/player/loading_memory_file.h"
+#include "tests/support/run_wide_guard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kivro;
+  const test::RunWideGuard guard;
   EmulatedConsole console;
   ScriptedKeyboard keyboard;
   VirtualClock clock;
   SilentSpeaker speaker;
   ConsoleBinding binding(console, keyboard, speaker, clock);
   testing::MemoryFileLog log;
-  ExitProc = nullptr;
   ScoreBase = "C:\\FUZZ";
   ScoreExt = ".MML";
   ScoreFile = std::make_unique<testing::MemoryFile>(

@@ -17,6 +17,7 @@
 #include "engine/player_state.h"
 #include "player/player.h"
 #include "player/score_names.h"
+#include "tests/support/run_wide_guard.h"
 #include "tests/support/simulated_dos.h"
 
 namespace kivro::testing {
@@ -52,15 +53,7 @@ struct ProgramRun {
 
 class PlaybackProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ExitProc = nullptr;
-    ClearUserBreak();
-  }
-  void TearDown() override {
-    ExitProc = nullptr;
-    ScoreFile.reset();
-    ClearUserBreak();
-  }
+  test::RunWideGuard guard;  // first: made before the binding, gone after it
 
   ProgramRun Run(const std::string& score) {
     ProgramRun run;
@@ -74,6 +67,7 @@ class PlaybackProgram : public ::testing::Test {
       }
       // The last wait of half a second is the one after the finished text.
       if (ms == 500) run.atFinish = console.Screen();
+      if (watchDelays) watchDelays(ms);
     };
     dos.SetDirectory('C', "MUSIC");
     dos.AddFile("C:\\MUSIC\\SONG.MML", score);
@@ -88,6 +82,8 @@ class PlaybackProgram : public ::testing::Test {
     return run;
   }
 
+  // Called with every wait of the run, the set-up and finish pauses included.
+  std::function<void(std::uint16_t ms)> watchDelays;
   EmulatedConsole console;
   ScriptedKeyboard keyboard;
   WatchedClock clock;

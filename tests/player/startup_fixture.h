@@ -14,6 +14,7 @@
 #include "console/virtual_devices.h"
 #include "player/player.h"
 #include "player/score_names.h"
+#include "tests/support/run_wide_guard.h"
 #include "tests/support/simulated_dos.h"
 
 namespace kivro::test {
@@ -33,18 +34,13 @@ struct StartOutcome {
 
 class StartupTest : public ::testing::Test {
  protected:
+  RunWideGuard guard;  // first: made before the binding, gone after it
   void SetUp() override {
-    ExitProc = nullptr;
-    ScoreFile.reset();
-    FileFound = false;
     dos.SetDirectory('C', "MUSIC");
     dos.SetDirectory('A', "DATA");
     console.SetListener(&written);
   }
-  void TearDown() override {
-    ScoreFile.reset();
-    console.SetListener(nullptr);
-  }
+  void TearDown() override { console.SetListener(nullptr); }
 
   StartOutcome Start(const std::vector<Text>& words) { return Start(words, dos); }
   StartOutcome Start(const std::vector<Text>& words, DosSystem& system) {

@@ -99,6 +99,81 @@ INSTANTIATE_TEST_SUITE_P(
                    {kMusic + "\x82\x61X.MML"}, true, kMusic, "\x82\x61X", ".MML"}),
     [](const ::testing::TestParamInfo<SearchCase>& row) { return std::string(row.param.label); });
 
+// A host with long names: when no DOS candidate opens, the name as typed
+// (uncut, with the default extensions when it has none) is tried last.
+struct TypedCase {
+  const char* label;
+  Text argument;
+  std::vector<Text> present;
+  std::vector<Text> dosTried;
+  std::vector<Text> typedTried;
+  bool found;
+  Text shown;          // ScoreBase followed by ScoreExt afterwards
+  Text notFoundShows = {};  // the name in the not-found message
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.label; }
+
+class TypedNameTest : public StartupTest, public ::testing::WithParamInterface<TypedCase> {};
+
+TEST_P(TypedNameTest, ComesAfterEveryDosCandidate) {
+  const TypedCase& c = GetParam();
+  dos.SetLongNames(true);
+  for (const Text& name : c.present) dos.AddFile(name, name);
+  const StartOutcome outcome = Start({c.argument});
+  EXPECT_EQ(dos.OpenLog(), c.dosTried);
+  EXPECT_EQ(dos.TypedOpenLog(), c.typedTried);
+  EXPECT_EQ(FileFound, c.found);
+  EXPECT_EQ(outcome.exitCode, c.found ? 0 : 1);
+  EXPECT_EQ(ScoreBase + ScoreExt, c.shown);
+  EXPECT_LE(dos.OpenFiles(), 1);
+  // The not-found message is the one of the DOS name, as without the step.
+  if (!c.notFoundShows.empty()) {
+    EXPECT_NE(outcome.written.find('"' + c.notFoundShows + '"'), std::string::npos)
+        << outcome.written;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongNames, TypedNameTest,
+    ::testing::Values(
+        TypedCase{"long_name_with_extension", "beethoven9.mml", {kMusic + "beethoven9.mml"},
+                  {kMusic + "BEETHOVE.MML"}, {"beethoven9.mml"}, true, kMusic + "BEETHOVE.MML"},
+        TypedCase{"long_extension", "song.score", {kMusic + "song.score"}, {kMusic + "SONG.SCO"},
+                  {"song.score"}, true, kMusic + "SONG.SCO"},
+        TypedCase{"blanks_and_default_extensions", "ode to joy", {kMusic + "ode to joy.MDT"},
+                  {kMusic + "ODE TO J.MML", kMusic + "ODE TO J.MDT"},
+                  {"ode to joy.MML", "ode to joy.MDT"}, true, kMusic + "ODE TO J.MDT"},
+        TypedCase{"typed_mml_before_typed_mdt", "ode to joy",
+                  {kMusic + "ode to joy.MML", kMusic + "ode to joy.MDT"},
+                  {kMusic + "ODE TO J.MML", kMusic + "ODE TO J.MDT"}, {"ode to joy.MML"}, true,
+                  kMusic + "ODE TO J.MML"},
+        TypedCase{"dos_candidate_wins", "beethoven9.mml",
+                  {kMusic + "BEETHOVE.MML", kMusic + "beethoven9.mml"}, {kMusic + "BEETHOVE.MML"},
+                  {}, true, kMusic + "BEETHOVE.MML"},
+        TypedCase{"both_dos_candidates_before_the_typed_name", "longername",
+                  {kMusic + "LONGERNA.MDT", kMusic + "longername.MML"},
+                  {kMusic + "LONGERNA.MML", kMusic + "LONGERNA.MDT"}, {}, true,
+                  kMusic + "LONGERNA.MDT"},
+        TypedCase{"rooted_typed_name", "\\songs\\long name.mml", {"C:\\songs\\long name.mml"},
+                  {"C:\\SONGS\\LONG NAM.MML"}, {"\\songs\\long name.mml"}, true,
+                  "C:\\SONGS\\LONG NAM.MML"},
+        TypedCase{"missing_with_extension", "missing.score", {}, {kMusic + "MISSING.SCO"},
+                  {"missing.score"}, false, kMusic + "MISSING.SCO", kMusic + "MISSING.SCO"},
+        TypedCase{"missing_without_extension", "missing song", {},
+                  {kMusic + "MISSING .MML", kMusic + "MISSING .MDT"},
+                  {"missing song.MML", "missing song.MDT"}, false, kMusic + "MISSING .MDT",
+                  kMusic + "MISSING .(MML|MDT)"}),
+    [](const ::testing::TestParamInfo<TypedCase>& row) { return std::string(row.param.label); });
+
+TEST_F(StartupTest, MsDosHasNoTypedNameToFind) {
+  dos.AddFile(kMusic + "beethoven9.mml", "T120 C\r\n");  // 8.3 cuts can never reach it
+  const StartOutcome outcome = Start({"beethoven9.mml"});
+  EXPECT_EQ(dos.TypedOpenLog(), std::vector<Text>{"beethoven9.mml"});
+  EXPECT_FALSE(FileFound);
+  EXPECT_EQ(outcome.exitCode, 1);
+}
+
 TEST_F(StartupTest, DirectoryIsCutAt67BytesAndTheNameStartsAfterTheWholeOfIt) {
   const Text deep(64, 'D');  // C:\ + 64 + \ = 68 bytes
   dos.SetDirectory('C', deep);

@@ -76,6 +76,13 @@ std::string LineDiff(const std::string& expected, const std::string& actual) {
   return out.empty() ? "(the texts differ in their last line end)\n" : out;
 }
 
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 ::testing::AssertionResult MatchesGolden(const std::string& actual,
                                          const std::filesystem::path& golden) {
   if (ShouldUpdate()) {

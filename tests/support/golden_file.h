@@ -17,6 +17,9 @@ namespace kivro::test {
 ::testing::AssertionResult MatchesGolden(const std::string& actual,
                                          const std::filesystem::path& golden);
 
+// The bytes of the file at `path`; empty when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& path);
+
 // The line diff of two texts in the form described above; empty when equal.
 std::string LineDiff(const std::string& expected, const std::string& actual);
 

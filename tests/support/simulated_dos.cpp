@@ -82,8 +82,23 @@ std::optional<Text> SimulatedDos::CurrentDirectory(char driveLetter) {
   return found->second;
 }
 
+std::unique_ptr<DosFile> SimulatedDos::OpenAsTyped(const Text& typedName) {
+  typedOpenLog_.push_back(typedName);
+  if (!longNames_) return nullptr;
+  Text full = "C:";
+  if (typedName.empty() || typedName.front() != '\\') {
+    const Text directory = CurrentDirectory('C').value_or("");
+    full += directory.empty() ? "\\" : "\\" + directory + "\\";
+  }
+  return OpenStored(full + typedName);
+}
+
 std::unique_ptr<DosFile> SimulatedDos::OpenForReading(const Text& name) {
   openLog_.push_back(name);
+  return OpenStored(name);
+}
+
+std::unique_ptr<DosFile> SimulatedDos::OpenStored(const Text& name) {
   const auto found = files_.find(name);
   if (found == files_.end()) return nullptr;
   const StoredFile& file = found->second;

@@ -25,6 +25,11 @@ class SimulatedDos : public DosSystem {
   // ("" for the root). A drive never given one reports an error.
   void SetDirectory(char letter, Text directory) { directories_[letter] = std::move(directory); }
   void SetDirectoryLimit(std::size_t limit) { directoryLimit_ = limit; }
+  // Makes it a host with long names: OpenAsTyped finds a stored file by the
+  // typed name, taken from C:'s root when it begins with a backslash, else
+  // from C:'s current directory (no drive letters, no "." or ".."), byte for
+  // byte. Without it OpenAsTyped finds nothing, as on MS-DOS.
+  void SetLongNames(bool longNames) { longNames_ = longNames; }
 
   // Stores a file under its full name (say "C:\\MUSIC\\SONG.MML").
   void AddFile(const Text& name, std::string bytes);
@@ -40,6 +45,8 @@ class SimulatedDos : public DosSystem {
   int Opens(const Text& name) const;
   // Every name OpenForReading was asked for, in order.
   const std::vector<Text>& OpenLog() const { return openLog_; }
+  // Every name OpenAsTyped was asked for, in order.
+  const std::vector<Text>& TypedOpenLog() const { return typedOpenLog_; }
   // Files opened and not yet closed (or destroyed).
   int OpenFiles() const { return *openFiles_; }
 
@@ -47,6 +54,7 @@ class SimulatedDos : public DosSystem {
   std::optional<Text> CurrentDirectory(char driveLetter) override;
   std::unique_ptr<DosFile> OpenForReading(const Text& name) override;
   std::size_t DirectoryLimit() const override { return directoryLimit_; }
+  std::unique_ptr<DosFile> OpenAsTyped(const Text& typedName) override;
 
  private:
   struct StoredFile {
@@ -56,11 +64,15 @@ class SimulatedDos : public DosSystem {
     int closeErrorNumber = 0;
   };
 
+  std::unique_ptr<DosFile> OpenStored(const Text& name);
+
   std::uint8_t currentDrive_ = 2;
   std::size_t directoryLimit_ = 67;
   std::map<char, Text> directories_;
   std::map<Text, StoredFile> files_;
   std::vector<Text> openLog_;
+  std::vector<Text> typedOpenLog_;
+  bool longNames_ = false;
   std::shared_ptr<int> openFiles_ = std::make_shared<int>(0);
 };
 

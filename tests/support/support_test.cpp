@@ -3,11 +3,19 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 
+#include "console/console.h"
 #include "console/emulated_console.h"
+#include "console/exit_chain.h"
+#include "engine/player_state.h"
+#include "player/playback.h"
+#include "player/score_buffer.h"
+#include "player/score_names.h"
 #include "tests/support/cp932.h"
 #include "tests/support/golden_file.h"
+#include "tests/support/run_wide_guard.h"
 #include "tests/support/screen_snapshot.h"
 
 namespace kivro::test {
@@ -17,6 +25,7 @@ struct DecodeCase {
   const char* name;
   std::string bytes;
   std::optional<std::string> utf8;
+  friend void PrintTo(const DecodeCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
@@ -84,6 +93,52 @@ TEST(MatchesGolden, ComparesWithTheFile) {
   EXPECT_NE(std::string(differs.message()).find("-two\n+three\n"), std::string::npos);
   std::filesystem::remove(file);
   EXPECT_FALSE(MatchesGolden("one\n", file));
+}
+
+void OlderHandler() {}
+
+// A test that changes the records leaves them as it found them, and sees
+// them as a fresh run has them.
+TEST(RunWideGuard, FreshInsideAndPutBackAfter) {
+  ExitProc = &OlderHandler;
+  KanjiMode = false;
+  ThePlayerState.Tempo = 200;
+  TheTelopPanel.TextColor = 3;
+  ScoreName = "SONG";
+  TheScoreBuffer = std::make_unique<ScoreBuffer>();
+  LineCount = 3;
+  ScoreBuffer* const buffer = TheScoreBuffer.get();
+  {
+    RunWideGuard guard;
+    EXPECT_EQ(ExitProc, nullptr);
+    EXPECT_TRUE(KanjiMode);
+    EXPECT_EQ(ThePlayerState, PlayerState{});
+    EXPECT_EQ(TheTelopPanel.TextColor, 15);
+    EXPECT_EQ(ScoreName, "");
+    EXPECT_EQ(TheScoreBuffer, nullptr);
+    EXPECT_EQ(LineCount, 0);
+    WriteText("bound");  // to the guard's own console
+    ExitProc = nullptr;
+    KanjiMode = true;
+    ThePlayerState.Tempo = 60;
+    ScoreName = "OTHER";
+    TheScoreBuffer = std::make_unique<ScoreBuffer>();
+    LineCount = 7;
+  }
+  EXPECT_EQ(ExitProc, &OlderHandler);
+  EXPECT_FALSE(KanjiMode);
+  EXPECT_EQ(ThePlayerState.Tempo, 200);
+  EXPECT_EQ(TheTelopPanel.TextColor, 3);
+  EXPECT_EQ(ScoreName, "SONG");
+  EXPECT_EQ(TheScoreBuffer.get(), buffer);
+  EXPECT_EQ(LineCount, 3);
+  ExitProc = nullptr;
+  KanjiMode = true;
+  ThePlayerState = PlayerState{};
+  TheTelopPanel = TelopPanel{};
+  ScoreName.clear();
+  TheScoreBuffer.reset();
+  LineCount = 0;
 }
 
 }  // namespace

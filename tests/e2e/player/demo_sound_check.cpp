@@ -20,6 +20,7 @@
 #include "player/player.h"
 #include "measure/tone_analysis.h"
 #include "measure/wav_file.h"
+#include "tests/support/run_wide_guard.h"
 #include "tests/support/simulated_dos.h"
 
 namespace kivro {
@@ -33,6 +34,7 @@ struct Tone {
 
 // The tones of the score as the recording speaker hears them in virtual time.
 std::vector<Tone> ExpectedTones(const std::string& score) {
+  test::RunWideGuard guard;
   EmulatedConsole console;
   ScriptedKeyboard keyboard;
   VirtualClock clock;
@@ -41,7 +43,6 @@ std::vector<Tone> ExpectedTones(const std::string& score) {
   test::SimulatedDos dos;
   dos.SetDirectory('C', "");
   dos.AddFile("C:\\DEMO.MML", score);
-  ExitProc = nullptr;
   RunProgram(
       [&] {
         InitConsole();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kivro's start-up at a real terminal: the usage banner, the not-found
 # messages in UTF-8 with exit codes 0 and 1, a score found whatever the case
-# of its name, and the terminal modes left as they were.
+# of its name or by its long name, plain text for TERM=dumb, and the
+# terminal modes left as they were.
 # Usage: startup_in_terminal.sh <kivro program>
 source "$(dirname "$0")/../lib.sh"
 kivro=$(realpath "$1")
@@ -53,5 +54,35 @@ e2e_wait_exit 20
 e2e_expect_exit 0
 e2e_expect_no_screen "見つかりません"
 e2e_stty_unchanged
+
+# Names the 8.3 cuts cannot reach are found as typed.
+printf 'T240 L16 E\r\n' >"$scores/beethoven9.mml"
+printf 'T240 L16 F\r\n' >"$scores/song.score"
+for name in beethoven9.mml song.score; do
+  e2e_run "$scores" "$kivro" "$name"
+  e2e_wait_exit 20
+  e2e_expect_exit 0
+  e2e_expect_no_screen "見つかりません"
+  e2e_stty_unchanged
+done
+
+# TERM=dumb: plain lines that stay on the screen once kivro has ended (a
+# full screen would be given back blank), without colours. The score is
+# UTF-8 with LF line ends and is found by its long name: its telop shows.
+printf ';"$60よろこびの歌\nT240 L16 G\n;"\n' >"$scores/ode to joy.mml"
+e2e_run "$scores" env TERM=dumb "$kivro" "ode to joy"
+e2e_wait_exit 20
+e2e_expect_exit 0
+e2e_expect_screen "よろこびの歌"
+e2e_expect_screen "曲が終わりました"
+if e2e_tmux capture-pane -p -e -t "$E2E_SESSION" | grep -q $'\e\\['; then
+  e2e_fail "colours in the plain output"
+fi
+e2e_stty_unchanged
+# Without TERM the same.
+e2e_run "$scores" env -u TERM "$kivro" "ode to joy"
+e2e_wait_exit 20
+e2e_expect_exit 0
+e2e_expect_screen "よろこびの歌"
 
 echo "ok"

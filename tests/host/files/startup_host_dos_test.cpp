@@ -204,5 +204,72 @@ TEST_F(HostStartupTest, MissingScoreInAJapaneseDirectoryIsReportedReadably) {
   EXPECT_NE(shown.find("\\曲\\NONE.(MML|MDT)\""), std::string::npos) << shown;
 }
 
+TEST_F(HostStartupTest, Utf8ScoreReadsAsCp932AndShiftJisAsItIs) {
+  directory.Add("utf8.mml", "\xEF\xBB\xBF;\"歌\nC\n");
+  directory.Add("sjis.mml", ";\"\x89\xCC\r\nC\r\n");
+  fs::current_path(directory.Root());
+  const char* utf8[] = {"kivro", "utf8"};
+  Start(HostCommandWords(2, utf8), host);
+  ASSERT_NE(ScoreFile, nullptr);
+  EXPECT_EQ(ReadAll(*ScoreFile), std::optional<std::string>(";\"\x89\xCC\nC\n"));
+  const char* sjis[] = {"kivro", "sjis.mml"};
+  Start(HostCommandWords(2, sjis), host);
+  ASSERT_NE(ScoreFile, nullptr);
+  EXPECT_EQ(ReadAll(*ScoreFile), std::optional<std::string>(";\"\x89\xCC\r\nC\r\n"));
+}
+
+// Names the 8.3 cuts cannot reach are found as typed, after the DOS names.
+struct TypedHostCase {
+  const char* label;
+  std::vector<std::pair<std::string, std::string>> present;  // relative name, bytes
+  std::string workingDirectory;                              // relative to the root
+  std::string argument;                                      // "<root>" stands for the root
+  std::optional<std::string> bytes;                          // what opens, or nothing
+};
+
+void PrintTo(const TypedHostCase& c, std::ostream* os) { *os << c.label; }
+
+class TypedHostTest : public HostStartupTest, public ::testing::WithParamInterface<TypedHostCase> {};
+
+TEST_P(TypedHostTest, OpensTheTypedName) {
+  const TypedHostCase& c = GetParam();
+  for (const auto& [name, bytes] : c.present) directory.Add(name, bytes);
+  fs::current_path(directory.Root() / c.workingDirectory);
+  std::string argument = c.argument;
+  if (argument.starts_with("<root>")) argument.replace(0, 6, directory.Root().string());
+  const char* argv[] = {"kivro", argument.c_str()};
+  const StartOutcome outcome = Start(HostCommandWords(2, argv), host);
+  EXPECT_EQ(outcome.exitCode, c.bytes ? 0 : 1);
+  ASSERT_EQ(ScoreFile != nullptr, c.bytes.has_value());
+  if (ScoreFile) {
+    EXPECT_EQ(ReadAll(*ScoreFile), c.bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LongNames, TypedHostTest,
+    ::testing::Values(
+        TypedHostCase{"long_name", {{"beethoven9.mml", "b"}}, "", "beethoven9.mml", "b"},
+        TypedHostCase{"long_extension", {{"song.score", "s"}}, "", "song.score", "s"},
+        TypedHostCase{"blanks_any_case_default_extension", {{"Ode To Joy.mml", "o"}}, "",
+                      "ode to joy", "o"},
+        TypedHostCase{"mdt_when_no_mml", {{"ode to joy.mdt", "d"}}, "", "ode to joy", "d"},
+        TypedHostCase{"exact_spelling_first", {{"Long Song.mml", "L"}, {"long song.mml", "l"}}, "",
+                      "long song.mml", "l"},
+        TypedHostCase{"in_a_directory", {{"Scores/Long Song.mml", "d"}}, "", "scores/long song",
+                      "d"},
+        TypedHostCase{"dot_dot_of_the_file_system", {{"up/long song.mml", "u"}, {"here/", ""}},
+                      "here", "../up/long song.mml", "u"},
+        TypedHostCase{"absolute", {{"deep/er/long song.mml", "a"}}, "",
+                      "<root>/deep/er/long song.mml", "a"},
+        TypedHostCase{"colon_is_part_of_the_name", {{"c:long name.mml", "c"}}, "",
+                      "c:long name.mml", "c"},
+        TypedHostCase{"dos_name_first", {{"beethove.mml", "dos"}, {"beethoven9.mml", "long"}}, "",
+                      "beethoven9.mml", "dos"},
+        TypedHostCase{"directory_is_never_opened", {{"long songs.mml/", ""}}, "",
+                      "long songs.mml", std::nullopt},
+        TypedHostCase{"missing", {{"beethoven9.mml", "b"}}, "", "beethoven10.mml", std::nullopt}),
+    [](const ::testing::TestParamInfo<TypedHostCase>& row) { return std::string(row.param.label); });
+
 }  // namespace
 }  // namespace kivro::test

@@ -8,6 +8,9 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <chrono>
 #include <thread>
 
@@ -16,6 +19,7 @@
 #include "console/stop_key.h"
 #include "console/virtual_devices.h"
 #include "tests/host/terminal/pseudo_terminal.h"
+#include "tests/support/run_wide_guard.h"
 
 namespace kivro {
 namespace {
@@ -53,14 +57,7 @@ class Pipe {
 
 class HostConsoleTest : public testing::Test {
  protected:
-  void SetUp() override {
-    ExitProc = nullptr;
-    ClearUserBreak();
-  }
-  void TearDown() override {
-    ExitProc = nullptr;
-    ClearUserBreak();
-  }
+  test::RunWideGuard guard;
   static HostConsoleOptions OnTerminal(const test::PseudoTerminal& terminal) {
     HostConsoleOptions options;
     options.terminalPath = terminal.SlavePath();
@@ -75,6 +72,36 @@ class HostConsoleTest : public testing::Test {
   }
   SilentSpeaker speaker;
 };
+
+// TERM as it stands for a test, put back afterwards.
+class ScopedTerm {
+ public:
+  explicit ScopedTerm(const char* value) {
+    if (const char* old = std::getenv("TERM")) saved_ = old;
+    if (value != nullptr) setenv("TERM", value, 1);
+    else unsetenv("TERM");
+  }
+  ~ScopedTerm() {
+    if (saved_) setenv("TERM", saved_->c_str(), 1);
+    else unsetenv("TERM");
+  }
+  ScopedTerm(const ScopedTerm&) = delete;
+  ScopedTerm& operator=(const ScopedTerm&) = delete;
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST(HostConsoleOptions, TerminalsThatCannotMoveTheCursorGetPlainText) {
+  const std::pair<const char*, bool> cases[] = {
+      {"dumb", false}, {"", false}, {nullptr, false},
+      {"xterm-256color", true}, {"screen", true}, {"linux", true}, {"dumber", true}};
+  for (const auto& [term, terminal] : cases) {
+    ScopedTerm scoped(term);
+    EXPECT_EQ(HostConsoleOptions::FromEnvironment().terminalPath.empty(), !terminal)
+        << (term ? term : "(unset)");
+  }
+}
 
 TEST_F(HostConsoleTest, WithoutTerminalPlainLinesAndNoKeys) {
   Pipe output;

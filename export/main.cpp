@@ -1,0 +1,75 @@
+// kivro-export: a score as a sound file, a MIDI file, a picture or an event
+// list, exactly as the player plays it, in virtual time.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "export/run_export.h"
+#include "host/common/charset_converter.h"
+#include "host/files/atomic_output_file.h"
+#include "host/files/host_dos.h"
+#include "host/files/host_names.h"
+#include "host/files/sound_file_render.h"
+#include "host/terminal/cell_glyphs.h"
+#include "host/terminal/screen_text.h"
+
+namespace kivro {
+namespace {
+
+SoundFileKind KindOf(ExportFormat format) {
+  switch (format) {
+    case ExportFormat::Flac: return SoundFileKind::Flac;
+    case ExportFormat::Ogg: return SoundFileKind::Ogg;
+    case ExportFormat::Opus: return SoundFileKind::Opus;
+    case ExportFormat::Mp3: return SoundFileKind::Mp3;
+    default: return SoundFileKind::Wav;
+  }
+}
+
+class LinuxExportHost : public ExportHost {
+ public:
+  DosSystem& Dos() override { return dos_; }
+  Text ScoreWord(std::string_view typed) override { return HostArgumentToDos(typed); }
+  std::string Utf8OfScreenText(std::string_view text) override {
+    return ScreenTextUtf8(text, glyphs_);
+  }
+  std::string Utf8OfTypedName(std::string_view typed) override {
+    return ConvertCharset(typed, "UTF-8", "UTF-8", "\xEF\xBF\xBD");  // U+FFFD
+  }
+  std::string SoundFormatProblem(ExportFormat format, int rate) override {
+    return SoundFileProblem(KindOf(format), rate);
+  }
+  std::string WriteSoundFile(const std::string& path, ExportFormat format, int rate,
+                             const std::vector<SpeakerCall>& calls) override {
+    return RenderSoundFile(path, KindOf(format), rate, [&](Speaker& speaker, Clock& clock) {
+      ReplaySpeakerCalls(calls, speaker, clock);
+    });
+  }
+  std::string WriteWholeFile(const std::string& path, std::string_view bytes) override {
+    return WriteWholeFileAtomically(path, bytes);
+  }
+  void WriteOut(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+  void WriteError(std::string_view text) override {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+  }
+
+ private:
+  HostDos dos_;
+  CellGlyphs glyphs_;
+};
+
+}  // namespace
+}  // namespace kivro
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  kivro::LinuxExportHost host;
+  int exitCode = kivro::RunExport(arguments, host);
+  if (std::fflush(stdout) != 0 && exitCode == 0) {
+    std::fputs("kivro-export: cannot write to standard output\n", stderr);
+    exitCode = kivro::kExportFailed;
+  }
+  return exitCode;
+}

@@ -1,0 +1,208 @@
+#include "export/piano_roll_svg.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "export/note_names.h"
+
+namespace kivro {
+
+namespace {
+
+constexpr double kTelopLaneTop = 30;
+constexpr double kTelopRowHeight = 18;
+constexpr int kTelopRows = 3;
+constexpr double kRollBottom =
+    PianoRollLayout::kRollTop + PianoRollLayout::kRows * PianoRollLayout::kRowHeight;
+constexpr double kTempoLaneY = kRollBottom + 16;
+constexpr double kTimeAxisY = kRollBottom + 40;
+constexpr double kHeight = kRollBottom + 56;
+constexpr double kRightMargin = 24;
+constexpr double kMinWidth = 720;
+constexpr double kMaxWidth = 6000;
+
+std::string Number(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.2f", value);
+  std::string text = buffer;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+// The console colours on the picture's dark ground; black is shown grey.
+std::string_view ColourOf(std::uint16_t consoleColour) {
+  static constexpr std::array<std::string_view, 8> kColours = {
+      "#8a8a8a", "#6c8cff", "#5ce65c", "#4ee6e6", "#ff5c5c", "#ff6cff", "#f2f25a", "#f2f2f2"};
+  return kColours[consoleColour & 7u];
+}
+
+std::string TimeLabel(std::int64_t ms) {
+  const std::int64_t seconds = ms / 1000;
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%lld:%02lld", static_cast<long long>(seconds / 60),
+                static_cast<long long>(seconds % 60));
+  return buffer;
+}
+
+void AppendOctaves(std::string& out, const PianoRollLayout& layout, double right) {
+  for (int octave = 1; octave <= 8; ++octave) {
+    const auto c = static_cast<std::int16_t>((octave - 1) * 12 + 1);
+    const double bandTop = PianoRollLayout::Y(static_cast<std::int16_t>(c + 11));
+    if (octave % 2 == 0) {
+      out += "<rect class=\"band\" x=\"" + Number(layout.kLeft) + "\" y=\"" + Number(bandTop) +
+             "\" width=\"" + Number(right - layout.kLeft) + "\" height=\"" +
+             Number(12 * layout.kRowHeight) + "\" fill=\"#23262e\"/>\n";
+    }
+    const double lineY = PianoRollLayout::Y(c) + layout.kRowHeight;  // the bottom edge of C
+    out += "<line class=\"octave\" x1=\"" + Number(layout.kLeft) + "\" y1=\"" + Number(lineY) +
+           "\" x2=\"" + Number(right) + "\" y2=\"" + Number(lineY) +
+           "\" stroke=\"#4a4f5c\" stroke-width=\"1\"/>\n";
+    out += "<text class=\"octave-label\" x=\"" + Number(layout.kLeft - 6) + "\" y=\"" +
+           Number(lineY - 1) + "\" text-anchor=\"end\" font-size=\"11\" fill=\"#a0a6b4\">C" +
+           std::to_string(octave) + "</text>\n";
+  }
+}
+
+void AppendTimeAxis(std::string& out, const PianoRollLayout& layout, std::int64_t endMs) {
+  static constexpr std::array<std::int64_t, 8> kSteps = {1, 2, 5, 10, 15, 30, 60, 120};
+  std::int64_t step = kSteps.back();
+  for (std::int64_t s : kSteps) {
+    if (static_cast<double>(s) * layout.pxPerSecond >= 64) {
+      step = s;
+      break;
+    }
+  }
+  for (std::int64_t ms = 0; ms <= endMs; ms += step * 1000) {
+    const std::string x = Number(layout.X(ms));
+    out += "<line x1=\"" + x + "\" y1=\"" + Number(kRollBottom) + "\" x2=\"" + x + "\" y2=\"" +
+           Number(kTimeAxisY - 10) + "\" stroke=\"#4a4f5c\"/>\n";
+    out += "<text class=\"time\" x=\"" + x + "\" y=\"" + Number(kTimeAxisY) +
+           "\" text-anchor=\"middle\" font-size=\"11\" fill=\"#a0a6b4\">" + TimeLabel(ms) +
+           "</text>\n";
+  }
+}
+
+void AppendMarker(std::string& out, double x, double top, std::string_view colour) {
+  const std::string at = Number(x);
+  out += "<line class=\"marker\" x1=\"" + at + "\" y1=\"" + Number(top) + "\" x2=\"" + at +
+         "\" y2=\"" + Number(kRollBottom) + "\" stroke=\"" + std::string(colour) +
+         "\" stroke-opacity=\"0.35\" stroke-dasharray=\"3 3\"/>\n";
+}
+
+void AppendNotes(std::string& out, const ScoreTimeline& timeline, const PianoRollLayout& layout) {
+  for (const TimedNote& note : timeline.notes) {
+    if (!note.Sounds()) continue;
+    const double width = std::max(1.0, static_cast<double>(note.ms) * layout.pxPerSecond / 1000);
+    out += "<rect class=\"note\" data-note=\"" + std::to_string(note.note) + "\" data-start-ms=\"" +
+           std::to_string(note.startMs) + "\" data-ms=\"" + std::to_string(note.ms) + "\" x=\"" +
+           Number(layout.X(note.startMs)) + "\" y=\"" + Number(PianoRollLayout::Y(note.note)) +
+           "\" width=\"" + Number(width) + "\" height=\"" + Number(layout.kRowHeight) +
+           "\" rx=\"1\" fill=\"#e04ce0\"><title>" + NoteName(note.note) + " " +
+           std::to_string(note.hz) + " Hz at " + std::to_string(note.startMs) +
+           " ms</title></rect>\n";
+  }
+}
+
+// About how wide a text is drawn: wide for every character beyond ASCII.
+double TextWidth(std::string_view utf8, double fontSize) {
+  double width = 0;
+  for (char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) width += fontSize * 0.6;
+    else if (byte >= 0xC0) width += fontSize;
+  }
+  return width;
+}
+
+// Telops take the first of the rows where the text before has ended; when
+// none has room the text is left out (its marker stays, the title tells it).
+void AppendTelops(std::string& out, const ScoreTimeline& timeline, const PianoRollLayout& layout) {
+  constexpr double kFontSize = 13;
+  std::array<double, kTelopRows> rowEnds{};
+  rowEnds.fill(-1e9);
+  for (const TimedTelop& telop : timeline.telops) {
+    const double x = layout.X(telop.atMs);
+    const std::string_view colour = ColourOf(telop.color);
+    AppendMarker(out, x, kTelopLaneTop, colour);
+    if (telop.text.empty()) continue;
+    const auto free = std::ranges::find_if(rowEnds, [&](double end) { return end <= x; });
+    if (free == rowEnds.end()) continue;
+    *free = x + 2 + TextWidth(telop.text, kFontSize) + 6;
+    const double y =
+        kTelopLaneTop + kTelopRowHeight * static_cast<double>(free - rowEnds.begin() + 1) - 5;
+    out += "<text class=\"telop\" data-ms=\"" + std::to_string(telop.atMs) + "\" x=\"" +
+           Number(x + 2) + "\" y=\"" + Number(y) + "\" font-size=\"13\" fill=\"" +
+           std::string(colour) + "\">" + XmlEscaped(telop.text) + "</text>\n";
+  }
+}
+
+// Each change is a tick below the roll; its number is written where the one
+// before has room.
+void AppendTempos(std::string& out, const ScoreTimeline& timeline, const PianoRollLayout& layout) {
+  constexpr double kFontSize = 11;
+  double labelEnd = -1e9;
+  for (const TimedTempo& tempo : timeline.tempos) {
+    const std::string x = Number(layout.X(tempo.atMs));
+    out += "<line class=\"tempo-mark\" x1=\"" + x + "\" y1=\"" + Number(kRollBottom) + "\" x2=\"" +
+           x + "\" y2=\"" + Number(kTempoLaneY + 2) + "\" stroke=\"#ffa040\"/>\n";
+    const std::string label = "T" + std::to_string(tempo.tempo);
+    if (layout.X(tempo.atMs) < labelEnd) continue;
+    labelEnd = layout.X(tempo.atMs) + 2 + TextWidth(label, kFontSize) + 4;
+    out += "<text class=\"tempo\" data-ms=\"" + std::to_string(tempo.atMs) + "\" x=\"" +
+           Number(layout.X(tempo.atMs) + 2) + "\" y=\"" + Number(kTempoLaneY) +
+           "\" font-size=\"11\" fill=\"#ffa040\">" + label + "</text>\n";
+  }
+}
+
+}  // namespace
+
+PianoRollLayout LayoutFor(std::int64_t endMs) {
+  PianoRollLayout layout;
+  const double seconds = static_cast<double>(std::max<std::int64_t>(endMs, 1)) / 1000;
+  const double width = std::clamp(seconds * layout.pxPerSecond, kMinWidth, kMaxWidth);
+  layout.pxPerSecond = width / seconds;
+  return layout;
+}
+
+std::string XmlEscaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default:
+        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
+        break;
+    }
+  }
+  return out;
+}
+
+std::string PianoRollSvg(const ScoreTimeline& timeline, std::string_view title) {
+  const PianoRollLayout layout = LayoutFor(timeline.endMs);
+  const double right = layout.X(std::max<std::int64_t>(timeline.endMs, 1));
+  const double width = right + kRightMargin;
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" +
+         Number(kHeight) + "\" viewBox=\"0 0 " + Number(width) + " " + Number(kHeight) +
+         "\" font-family=\"sans-serif\" data-px-per-second=\"" + Number(layout.pxPerSecond) +
+         "\" data-left=\"" + Number(layout.kLeft) + "\" data-roll-top=\"" +
+         Number(layout.kRollTop) + "\" data-row-height=\"" + Number(layout.kRowHeight) + "\">\n";
+  out += "<title>" + XmlEscaped(title) + "</title>\n";
+  out += "<rect width=\"100%\" height=\"100%\" fill=\"#1b1d23\"/>\n";
+  out += "<text x=\"8\" y=\"18\" font-size=\"14\" fill=\"#f2f2f2\">" + XmlEscaped(title) + "  (" +
+         TimeLabel(timeline.endMs) + ")</text>\n";
+  AppendOctaves(out, layout, right);
+  AppendTimeAxis(out, layout, timeline.endMs);
+  AppendTempos(out, timeline, layout);
+  AppendTelops(out, timeline, layout);
+  AppendNotes(out, timeline, layout);
+  out += "</svg>\n";
+  return out;
+}
+
+}  // namespace kivro

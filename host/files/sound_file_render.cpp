@@ -1,0 +1,35 @@
+#include "host/files/sound_file_render.h"
+
+#include "host/files/atomic_output_file.h"
+#include "host/sound/offline_speaker.h"
+
+namespace kivro {
+
+namespace {
+
+std::string RenderInto(AtomicOutputFile& file, SoundFileKind kind, int rate,
+                       const std::function<void(Speaker&, Clock&)>& play) {
+  std::string error;
+  const auto writer = SoundFileWriter::Open(file.Fd(), kind, rate, error);
+  if (!writer) return error;
+  OfflineSpeaker speaker(rate,
+                         [&](std::span<const float> frames) { return writer->Write(frames); });
+  play(speaker, speaker);
+  const bool rendered = speaker.Finish();
+  if (!writer->Close() || !rendered) return writer->Error();
+  return {};
+}
+
+}  // namespace
+
+std::string RenderSoundFile(const std::string& path, SoundFileKind kind, int rate,
+                            const std::function<void(Speaker&, Clock&)>& play) {
+  std::string error;
+  const auto file = AtomicOutputFile::Create(path, error);
+  if (!file) return error;
+  if (error = RenderInto(*file, kind, rate, play); !error.empty()) return error;
+  if (!file->Commit(error)) return error;
+  return {};
+}
+
+}  // namespace kivro

@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# kivro-export when it cannot export: bad arguments, an unknown extension,
+# a missing score, an unwritable output, a write that fails half-way. Each
+# must say why in one line on stderr, exit non-zero and leave no file (and
+# no temporary file) behind; an existing output file stays as it was.
+# Arguments: the kivro-export program, a demo score.
+set -uo pipefail
+program=$(realpath "$1")
+demo=$(realpath "$2")
+work=$(mktemp -d)
+trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+printf 'T120 L8 CDEFGAB\r\n' > song.mml
+cp "$demo" long.mml
+mkdir taken.svg
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# The folder holds exactly what it held before the run.
+expect_untouched() {
+  local name=$1 now
+  now=$(ls -A | sort | tr '\n' ' ')
+  [ "$now" = "$before" ] || fail "$name: the folder changed: [$before] -> [$now]"
+}
+
+# expect_failure NAME CODE PATTERN ARGS...: exit code CODE, one stderr line
+# "kivro-export: ..." matching PATTERN, nothing on stdout, no file left.
+expect_failure() {
+  local name=$1 code=$2 pattern=$3
+  shift 3
+  before=$(ls -A | sort | tr '\n' ' ')
+  "$program" "$@" > out.txt 2> err.txt
+  local got=$?
+  local err
+  err=$(cat err.txt)
+  local out_size
+  out_size=$(stat -c %s out.txt)
+  rm -f out.txt err.txt
+  [ "$got" -eq "$code" ] || fail "$name: exit code $got, not $code"
+  [ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ] || fail "$name: not one line: $err"
+  [[ $err == "kivro-export: "* ]] || fail "$name: no program name: $err"
+  [[ $err =~ $pattern ]] || fail "$name: message '$err' does not match '$pattern'"
+  [ "$out_size" -eq 0 ] || fail "$name: wrote to standard output"
+  expect_untouched "$name"
+}
+
+expect_failure "no arguments" 2 "no score file given"
+expect_failure "unknown option" 2 "unknown option --fast" song -o a.wav --fast
+expect_failure "two scores" 2 "one score file at a time" song other -o a.wav
+expect_failure "no output" 2 "no output file given" song
+expect_failure "unknown extension" 2 'cannot tell the format of "song.xyz"' song -o song.xyz
+expect_failure "no extension" 2 'cannot tell the format of "song"' song -o song
+expect_failure "stdout without --events" 2 "add --events" song -o -
+expect_failure "bad rate" 2 "--rate 100" song -o a.wav --rate 100
+expect_failure "missing score" 1 "score file not found: nothing" nothing -o a.wav
+expect_failure "missing folder" 1 "cannot write nowhere/a.mid: No such file or directory" \
+  song -o nowhere/a.mid
+expect_failure "file as folder" 1 "cannot write song.mml/a.svg: Not a directory" \
+  song -o song.mml/a.svg
+expect_failure "folder as output" 1 "cannot write taken.svg: it is a directory" song -o taken.svg
+expect_failure "opus rate" 1 "Ogg Opus cannot be written at 44100 Hz" song -o a.opus --rate 44100
+
+# A write that fails half-way (a file size limit of 1 KiB; SIGXFSZ ignored so
+# the write reports EFBIG): no partial file, no temporary file, and an existing
+# output keeps its old contents.
+for extension in wav flac mid svg; do
+  printf 'old' > "kept.$extension"
+  before=$(ls -A | sort | tr '\n' ' ')
+  err=$( (trap '' XFSZ; ulimit -f 1; exec "$program" long.mml -o "kept.$extension") 2>&1 >/dev/null)
+  got=$?
+  if [ "$extension" = mid ]; then
+    # The MIDI file is small enough to fit in the limit: it must succeed whole.
+    [ "$got" -eq 0 ] || fail "$extension under the limit: exit $got: $err"
+    [ "$(head -c 3 "kept.$extension")" != old ] || fail "$extension: not replaced"
+  else
+    [ "$got" -eq 1 ] || fail "$extension past the size limit: exit code $got"
+    [[ $err == "kivro-export: "*"File too large"* || $err == "kivro-export: "*"failed"* ]] ||
+      fail "$extension past the size limit: message '$err'"
+    [ "$(cat "kept.$extension")" = old ] || fail "$extension: the old file was changed"
+    expect_untouched "$extension past the size limit"
+  fi
+  rm -f "kept.$extension"
+done
+
+# Terminated while it writes (Ogg Vorbis of an hour of music takes seconds):
+# the temporary file goes with it.
+for i in $(seq 700); do printf 'T150 O4 L8 CDEFGAB>C<BAGFEDC R4\r\n'; done > hour.mml
+before=$(ls -A | sort | tr '\n' ' ')
+"$program" hour.mml -o hour.ogg 2>/dev/null &
+pid=$!
+for i in $(seq 200); do
+  ls -A | grep -q '^\.hour\.ogg\.' && break
+  sleep 0.01
+done
+ls -A | grep -q '^\.hour\.ogg\.' || fail "terminated: no temporary file seen while writing"
+kill -TERM "$pid"
+wait "$pid"
+got=$?
+[ "$got" -eq 143 ] || fail "terminated: exit status $got, not 143 (SIGTERM)"
+expect_untouched "terminated while writing"
+
+# A success: help, version, and a new file with the mode a new file gets.
+"$program" --help | grep -q '^Usage: kivro-export SCORE -o OUT' || fail "--help"
+"$program" --version | grep -qx 'kivro-export [0-9.]*' || fail "--version"
+(umask 022; "$program" song -o fresh.wav) || fail "fresh.wav: exit $?"
+[ "$(stat -c %a fresh.wav)" = 644 ] || fail "fresh.wav: mode $(stat -c %a fresh.wav), not 644"
+leftovers=$(ls -A | grep '^\.' || true)
+[ -z "$leftovers" ] || fail "temporary files left: $leftovers"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures failure(s)" >&2
+  exit 1
+fi
+echo "all export failure cases passed"
