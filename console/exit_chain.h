@@ -19,8 +19,8 @@ extern ExitHandler ExitProc;
 // Thrown to end the program; RunProgram catches it. Nothing else may.
 struct ProgramEnd {
   int exitCode = 0;
-  int errorNumber = 0;          // a fatal error's number, 0 for an ordinary end
-  std::uint32_t errorPlace = 0; // where the fatal error was detected
+  int errorNumber = 0;           // a fatal error's number, 0 for an ordinary end
+  std::uint32_t errorPlace = 0;  // where the fatal error was detected
 };
 
 // Ends the program with `exitCode` through the exit handlers.

@@ -8,12 +8,12 @@
 
 #include "console/console.h"
 #include "console/exit_chain.h"
-#include "host/terminal/host_console.h"
-#include "host/sound/speaker_on_demand.h"
 #include "engine/player_state.h"
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
 #include "host/files/program_conventions.h"
+#include "host/sound/speaker_on_demand.h"
+#include "host/terminal/host_console.h"
 #include "player/player.h"
 
 int main(int argc, char** argv) {

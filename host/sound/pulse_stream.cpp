@@ -107,7 +107,8 @@ PulseStream::~PulseStream() = default;
 
 int PulseStream::Rate() const { return kRate; }
 
-std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options, std::string& whyNot) {
+std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options,
+                                               std::string& whyNot) {
   auto impl = std::make_unique<Impl>();
   const std::int64_t deadline = MonotonicNs() + options.openTimeoutMs * kMs;
   impl->loop = pa_threaded_mainloop_new();
@@ -173,7 +174,8 @@ std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options
     if (impl->stream == nullptr ||
         pa_stream_connect_playback(impl->stream, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
                                    nullptr) < 0) {
-      whyNot = std::string("cannot open the sound stream: ") + pa_strerror(pa_context_errno(impl->context));
+      whyNot = std::string("cannot open the sound stream: ") +
+               pa_strerror(pa_context_errno(impl->context));
       return nullptr;
     }
   }
@@ -189,7 +191,8 @@ std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options
   }
   if (streamState != PA_STREAM_READY) {
     LoopLock lock(impl->loop);
-    whyNot = std::string("cannot open the sound stream: ") + pa_strerror(pa_context_errno(impl->context));
+    whyNot = std::string("cannot open the sound stream: ") +
+             pa_strerror(pa_context_errno(impl->context));
     return nullptr;
   }
   {
@@ -236,7 +239,8 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
   position.heardFrame = timing->read_index / static_cast<std::int64_t>(sizeof(float)) -
                         FramesOfUsec(timing->sink_usec) + ageUsec * kRate / 1'000'000;
   // What the sink holds, and the way there of a write made now.
-  position.readFrame = position.heardFrame + FramesOfUsec(timing->sink_usec + timing->transport_usec);
+  position.readFrame =
+      position.heardFrame + FramesOfUsec(timing->sink_usec + timing->transport_usec);
   return position;
 }
 

@@ -2,7 +2,8 @@
 
 namespace kivro {
 
-std::unique_ptr<SoundOutput> SoundOutput::Open(const SoundOutputOptions& options, std::string& whyNot) {
+std::unique_ptr<SoundOutput> SoundOutput::Open(const SoundOutputOptions& options,
+                                               std::string& whyNot) {
   PulseStreamOptions streamOptions;
   streamOptions.targetMs = options.writeAhead.depthMs;
   streamOptions.openTimeoutMs = options.openTimeoutMs;

@@ -134,7 +134,8 @@ void WriteAheadSpeaker::TopUp(std::int64_t nowNs, std::int64_t goal) {
     return;
   }
   while (written_ < end) {
-    const auto frames = static_cast<std::size_t>(std::min<std::int64_t>(end - written_, kChunkFrames));
+    const auto frames =
+        static_cast<std::size_t>(std::min<std::int64_t>(end - written_, kChunkFrames));
     const std::span<float> out(chunk_.data(), frames);
     renderer_.Render(out, events_);
     stream_.Write(written_ + offset_, out);
@@ -184,7 +185,8 @@ void WriteAheadSpeaker::Finish() {
   if (!started_ || silenced_) return;
   pendingStart_.reset();  // a tone started and never waited for is not heard
   const std::int64_t end = schedule_.Now() + renderer_.RampFrames();
-  const std::int64_t latest = clock_.NowNs() + static_cast<std::int64_t>(options_.depthMs + 500) * 1'000'000;
+  const std::int64_t latest =
+      clock_.NowNs() + static_cast<std::int64_t>(options_.depthMs + 500) * 1'000'000;
   for (;;) {
     const std::int64_t now = clock_.NowNs();
     Observe(now);

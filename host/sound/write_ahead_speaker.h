@@ -43,7 +43,7 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
  public:
   struct Figures {
     std::int64_t topUps = 0;
-    std::int64_t underruns = 0;       // times the stream ran dry (the schedule moved)
+    std::int64_t underruns = 0;          // times the stream ran dry (the schedule moved)
     std::int64_t leastAheadFrames = -1;  // least written ahead of the read position, at a top-up
     std::int64_t latestWakeNs = 0;       // the most a wait woke after its deadline
   };

@@ -35,7 +35,8 @@ void DisplayPhases::Redraw() {
   shown_ = lastDrawn_.screen;
 }
 
-void DisplayPhases::FollowAudio(const AudioTimeline& timeline, std::function<std::int64_t()> nowNs) {
+void DisplayPhases::FollowAudio(const AudioTimeline& timeline,
+                                std::function<std::int64_t()> nowNs) {
   nowNs_ = std::move(nowNs);
   presenter_.emplace(&timeline, [this](const PresentedScreen& p) {
     if (phase_ == Phase::Screen) Draw(p.screen, p.cursorX, p.cursorY);

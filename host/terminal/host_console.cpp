@@ -26,7 +26,8 @@ HostConsoleOptions HostConsoleOptions::FromEnvironment() {
   // A terminal that cannot move its cursor (an editor's shell buffer says
   // TERM=dumb), or one that does not say what it is, gets the plain text.
   const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb") options.terminalPath.clear();
+  if (term == nullptr || *term == '\0' || std::string_view(term) == "dumb")
+    options.terminalPath.clear();
   return options;
 }
 
@@ -42,7 +43,8 @@ struct HostConsole::State {
                 ColorDepthFor(options.colorTerm.c_str()),
                 [this](std::string_view bytes) { Output(bytes); }),
         clock([this] { Wake(); }),
-        keys(terminal.get(), [this] { Wake(); }, [this] { clock.ForgetDeadline(); }) {
+        keys(
+            terminal.get(), [this] { Wake(); }, [this] { clock.ForgetDeadline(); }) {
     console.SetListener(&display);
     display.SetBeforeFrame([this] { ServiceSignals(); });
     if (terminal) {

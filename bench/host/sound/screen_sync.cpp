@@ -46,8 +46,8 @@ pid_t StartRecorder(int& out) {
     dup2(fds[1], 1);
     close(fds[0]);
     close(fds[1]);
-    execlp("parec", "parec", "--device=test_sink.monitor", "--raw", "--format=s16le", "--rate=48000",
-           "--channels=1", "--latency-msec=5", static_cast<char*>(nullptr));
+    execlp("parec", "parec", "--device=test_sink.monitor", "--raw", "--format=s16le",
+           "--rate=48000", "--channels=1", "--latency-msec=5", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -64,18 +64,22 @@ struct OnsetFinder {
   std::vector<std::int64_t> chunkZeroNs;
   std::string carry;
 
-  std::int64_t FrameNs(std::int64_t frame) const { return firstSampleNs + frame * 1'000'000'000 / kRate; }
+  std::int64_t FrameNs(std::int64_t frame) const {
+    return firstSampleNs + frame * 1'000'000'000 / kRate;
+  }
 
   void Take(const char* data, std::size_t size, std::int64_t arrivedNs) {
     carry.append(data, size);
     const std::size_t frames = carry.size() / 2;
     if (frames == 0) return;
-    const std::int64_t zero = arrivedNs - (samples + static_cast<std::int64_t>(frames)) * 1'000'000'000 / kRate;
+    const std::int64_t zero =
+        arrivedNs - (samples + static_cast<std::int64_t>(frames)) * 1'000'000'000 / kRate;
     firstSampleNs = std::min(firstSampleNs, zero);
     chunkZeroNs.push_back(zero);
     for (std::size_t i = 0; i < frames; ++i) {
-      const auto sample = static_cast<std::int16_t>(static_cast<std::uint8_t>(carry[2 * i]) |
-                                                    (static_cast<std::uint8_t>(carry[2 * i + 1]) << 8));
+      const auto sample =
+          static_cast<std::int16_t>(static_cast<std::uint8_t>(carry[2 * i]) |
+                                    (static_cast<std::uint8_t>(carry[2 * i + 1]) << 8));
       if (std::abs(sample) > kThreshold) {
         if (quiet >= kSilentFrames) onsetFrames.push_back(samples + static_cast<std::int64_t>(i));
         quiet = 0;
@@ -158,8 +162,9 @@ int main(int argc, char** argv) {
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   const double wall = static_cast<double>(playerEndNs - playerStartNs) / 1e9;
-  std::printf("kivro: %.1f s from start to end, CPU %.3f s = %.3f %% of one core, peak RSS %.1f MB\n",
-              wall, cpu, 100.0 * cpu / wall, static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::printf(
+      "kivro: %.1f s from start to end, CPU %.3f s = %.3f %% of one core, peak RSS %.1f MB\n", wall,
+      cpu, 100.0 * cpu / wall, static_cast<double>(usage.ru_maxrss) / 1024.0);
 
   std::printf("keys lit: %zu, onsets heard: %zu\n", keys.litNs.size(), onsets.onsetFrames.size());
   if (keys.litNs.empty() || keys.litNs.size() != onsets.onsetFrames.size()) return 1;
@@ -169,7 +174,8 @@ int main(int argc, char** argv) {
               static_cast<double>(worst) / 1e6);
   std::vector<double> offsets;
   for (std::size_t i = 0; i < keys.litNs.size(); ++i) {
-    offsets.push_back(static_cast<double>(keys.litNs[i] - onsets.FrameNs(onsets.onsetFrames[i])) / 1e6);
+    offsets.push_back(static_cast<double>(keys.litNs[i] - onsets.FrameNs(onsets.onsetFrames[i])) /
+                      1e6);
   }
   if (std::getenv("KIVRO_SYNC_EACH") != nullptr) {
     for (double o : offsets) std::printf("%+.1f ", o);
@@ -179,8 +185,9 @@ int main(int argc, char** argv) {
   std::sort(sorted.begin(), sorted.end());
   double mean = 0;
   for (double o : offsets) mean += o / static_cast<double>(offsets.size());
-  std::printf("key lit minus note heard: min %+.1f ms, median %+.1f ms, mean %+.1f ms, max %+.1f ms\n",
-              sorted.front(), sorted[sorted.size() / 2], mean, sorted.back());
+  std::printf(
+      "key lit minus note heard: min %+.1f ms, median %+.1f ms, mean %+.1f ms, max %+.1f ms\n",
+      sorted.front(), sorted[sorted.size() / 2], mean, sorted.back());
   const bool within = sorted.front() >= -10.0 && sorted.back() <= 10.0;
   std::printf("every key within +-10 ms of its note: %s\n", within ? "yes" : "no");
   return within ? 0 : 1;

@@ -32,12 +32,11 @@ struct Note {
 // Ode to Joy (public domain), eighteen bars.
 const std::vector<Note> kTune = {
     {44, 4, 0}, {44, 4, 0}, {45, 4, 0}, {47, 4, 0}, {47, 4, 0}, {45, 4, 0}, {44, 4, 0}, {42, 4, 0},
-    {40, 4, 0}, {40, 4, 0}, {42, 4, 0}, {44, 4, 0}, {44, 4, 1}, {42, 8, 0}, {42, 2, 0},
-    {44, 4, 0}, {44, 4, 0}, {45, 4, 0}, {47, 4, 0}, {47, 4, 0}, {45, 4, 0}, {44, 4, 0}, {42, 4, 0},
-    {40, 4, 0}, {40, 4, 0}, {42, 4, 0}, {44, 4, 0}, {42, 4, 1}, {40, 8, 0}, {40, 2, 0},
-    {42, 4, 0}, {42, 4, 0}, {44, 4, 0}, {40, 4, 0}, {42, 4, 0}, {44, 8, 0}, {45, 8, 0}, {44, 4, 0},
-    {40, 4, 0}, {42, 4, 0}, {44, 8, 0}, {45, 8, 0}, {44, 4, 0}, {42, 4, 0}, {40, 4, 0}, {42, 4, 0},
-    {35, 2, 0}, {0, 4, 0},
+    {40, 4, 0}, {40, 4, 0}, {42, 4, 0}, {44, 4, 0}, {44, 4, 1}, {42, 8, 0}, {42, 2, 0}, {44, 4, 0},
+    {44, 4, 0}, {45, 4, 0}, {47, 4, 0}, {47, 4, 0}, {45, 4, 0}, {44, 4, 0}, {42, 4, 0}, {40, 4, 0},
+    {40, 4, 0}, {42, 4, 0}, {44, 4, 0}, {42, 4, 1}, {40, 8, 0}, {40, 2, 0}, {42, 4, 0}, {42, 4, 0},
+    {44, 4, 0}, {40, 4, 0}, {42, 4, 0}, {44, 8, 0}, {45, 8, 0}, {44, 4, 0}, {40, 4, 0}, {42, 4, 0},
+    {44, 8, 0}, {45, 8, 0}, {44, 4, 0}, {42, 4, 0}, {40, 4, 0}, {42, 4, 0}, {35, 2, 0}, {0, 4, 0},
 };
 
 std::uint16_t TableHz(int note) {
@@ -91,8 +90,9 @@ int main(int argc, char** argv) {
         schedule << atMs << ' ' << wait << ' ' << TableHz(note) << '\n';
       }
       speaker->DelayMs(wait);
-      leadsMs.push_back(static_cast<double>(speaker->HeardNs(*speaker->ScheduleFrame()) -
-                                            kivro::MonotonicNs()) / 1e6);
+      leadsMs.push_back(
+          static_cast<double>(speaker->HeardNs(*speaker->ScheduleFrame()) - kivro::MonotonicNs()) /
+          1e6);
       if (n.note != 0) speaker->StopTone();
       atMs += wait;
     }
@@ -111,10 +111,11 @@ int main(int argc, char** argv) {
               options.writeAhead.depthMs, openMs);
   std::printf("DelayMs return ahead of its sound: min %.1f ms, median %.1f ms, max %.1f ms\n",
               leadsMs.front(), leadsMs[leadsMs.size() / 2], leadsMs.back());
-  std::printf("least written ahead of the server at a top-up: %.1f ms over %lld top-ups; "
-              "ran dry %lld times\n",
-              1000.0 * static_cast<double>(figures.leastAheadFrames) / speakerRate,
-              static_cast<long long>(figures.topUps), static_cast<long long>(figures.underruns));
+  std::printf(
+      "least written ahead of the server at a top-up: %.1f ms over %lld top-ups; "
+      "ran dry %lld times\n",
+      1000.0 * static_cast<double>(figures.leastAheadFrames) / speakerRate,
+      static_cast<long long>(figures.topUps), static_cast<long long>(figures.underruns));
   std::printf("latest wake-up of a wait after its deadline: %.1f ms\n",
               static_cast<double>(figures.latestWakeNs) / 1e6);
   std::printf("wall time: %.1f ms for %ld ms of schedule (difference %.1f ms)\n", wallMs, atMs,

@@ -13,10 +13,10 @@
 
 #include "console/console.h"
 #include "console/emulated_console.h"
-#include "host/sound/sound_output.h"
 #include "console/virtual_devices.h"
 #include "engine/mml.h"
 #include "engine/player_state.h"
+#include "host/sound/sound_output.h"
 #include "measure/sound_fixture.h"
 
 namespace {
@@ -28,7 +28,8 @@ class BusyKeyboard : public kivro::ScriptedKeyboard {
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (timespec now = start;; clock_gettime(CLOCK_MONOTONIC, &now)) {
-      if ((now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec) >= busyNs_) break;
+      if ((now.tv_sec - start.tv_sec) * 1'000'000'000L + (now.tv_nsec - start.tv_nsec) >= busyNs_)
+        break;
     }
     return ScriptedKeyboard::KeyAvailable();
   }

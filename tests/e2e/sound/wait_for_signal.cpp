@@ -7,8 +7,8 @@
 #include <string>
 
 #include "console/exit_chain.h"
-#include "host/sound/sound_output.h"
 #include "console/stop_key.h"
+#include "host/sound/sound_output.h"
 
 namespace {
 void OnTerm(int signalNumber) { kivro::RequestTermination(signalNumber); }

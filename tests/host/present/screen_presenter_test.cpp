@@ -19,7 +19,9 @@ constexpr int kRate = 48000;
 class VirtualTimeline : public AudioTimeline {
  public:
   std::optional<std::int64_t> ScheduleFrame() const override { return frame; }
-  std::int64_t HeardNs(std::int64_t f) const override { return originNs + f * 1'000'000'000 / kRate; }
+  std::int64_t HeardNs(std::int64_t f) const override {
+    return originNs + f * 1'000'000'000 / kRate;
+  }
   void SetPresenter(Presenter) override {}
 
   std::optional<std::int64_t> frame;

@@ -19,7 +19,8 @@ namespace {
 
 TEST(SoundOutputWithoutServer, OpeningFailsCleanly) {
   if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
-  const auto dir = std::filesystem::temp_directory_path() / ("kivro-no-server-" + std::to_string(getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("kivro-no-server-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir / "run");
   ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
   ::setenv("HOME", dir.c_str(), 1);

@@ -59,7 +59,9 @@ class VirtualStream : public AudioStream {
   }
   void Drop() override { ++drops; }
   // The monotonic time at which `frame` is heard.
-  std::int64_t HeardNs(std::int64_t frame) const { return startNs_ + frame * 1'000'000'000 / kRate; }
+  std::int64_t HeardNs(std::int64_t frame) const {
+    return startNs_ + frame * 1'000'000'000 / kRate;
+  }
 
   std::vector<float> samples;
   std::int64_t sinkFrames = 480;
@@ -79,7 +81,8 @@ struct Note {
   std::uint16_t ms;
 };
 
-const std::vector<Note> kTune = {{440, 250}, {0, 125}, {523, 60}, {523, 60}, {659, 500}, {392, 1500}};
+const std::vector<Note> kTune = {{440, 250}, {0, 125},   {523, 60},
+                                 {523, 60},  {659, 500}, {392, 1500}};
 
 class WriteAheadSpeakerTest : public ::testing::Test {
  protected:
@@ -96,7 +99,8 @@ class WriteAheadSpeakerTest : public ::testing::Test {
     }
   }
   // The same notes rendered offline from frame `origin`.
-  std::vector<float> Offline(const std::vector<Note>& notes, std::int64_t origin, std::size_t frames) {
+  std::vector<float> Offline(const std::vector<Note>& notes, std::int64_t origin,
+                             std::size_t frames) {
     std::vector<std::unique_ptr<SquareWavetable>> waves;
     ToneEventQueue events;
     FrameSchedule schedule(kRate);
@@ -128,7 +132,8 @@ TEST_F(WriteAheadSpeakerTest, StreamGetsExactlyTheOfflineRender) {
     WriteAheadSpeaker speaker(stream, clock);
     Play(speaker, kTune);
     speaker.Finish();
-    origin = speaker.HeardNs(0) - stream.HeardNs(0);  // ns between stream frame 0 and schedule frame 0
+    origin =
+        speaker.HeardNs(0) - stream.HeardNs(0);  // ns between stream frame 0 and schedule frame 0
     origin = origin * kRate / 1'000'000'000;
     frames = stream.samples.size();
   }
@@ -142,7 +147,8 @@ TEST_F(WriteAheadSpeakerTest, WaitsReturnAboutTheDepthAheadOfWhatIsHeard) {
   speaker.StartTone(440);
   speaker.DelayMs(5000);
   // Written up to the wait's end, and heard that much later than now.
-  const double aheadMs = static_cast<double>(speaker.HeardNs(*speaker.ScheduleFrame()) - clock.now) / 1e6;
+  const double aheadMs =
+      static_cast<double>(speaker.HeardNs(*speaker.ScheduleFrame()) - clock.now) / 1e6;
   const double sinkMs = 1000.0 * static_cast<double>(stream.sinkFrames) / kRate;
   EXPECT_GT(aheadMs, options.depthMs - options.refillMs + sinkMs - 1);
   EXPECT_LE(aheadMs, options.depthMs + sinkMs + 6);
@@ -215,8 +221,8 @@ TEST_F(WriteAheadSpeakerTest, LostStreamGoesOnSilentlyAtItsOwnPace) {
   EXPECT_GE(tookMs, 4000 - WriteAheadOptions{}.depthMs - 20);
   EXPECT_LE(tookMs, 4000);
   speaker.Finish();
-  EXPECT_NEAR(static_cast<double>(clock.now), static_cast<double>(speaker.HeardNs(*speaker.ScheduleFrame())),
-              2e6);
+  EXPECT_NEAR(static_cast<double>(clock.now),
+              static_cast<double>(speaker.HeardNs(*speaker.ScheduleFrame())), 2e6);
 }
 
 TEST_F(WriteAheadSpeakerTest, SilenceDropsTheStreamAndWritesNoMore) {
