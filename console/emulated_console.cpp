@@ -55,8 +55,12 @@ void EmulatedConsole::WriteText(std::string_view bytes, bool kanjiMode, std::int
     switch (byte) {
       case kCarriageReturn: cursorX_ = 1; break;
       case kLineFeed: LineFeed(); break;
-      case kBell: if (listener_) listener_->Bell(); break;
-      case kBackspace: if (cursorX_ > 1) --cursorX_; break;
+      case kBell:
+        if (listener_) listener_->Bell();
+        break;
+      case kBackspace:
+        if (cursorX_ > 1) --cursorX_;
+        break;
       default: PutSingle(byte); break;
     }
   }

@@ -22,8 +22,8 @@ struct CellAttributes {
 };
 
 struct Cell {
-  std::uint8_t byte = 0x20;   // the character, or the lead byte of a two-column one
-  std::uint8_t trail = 0;     // the second byte of a two-column character (DoubleLead only)
+  std::uint8_t byte = 0x20;  // the character, or the lead byte of a two-column one
+  std::uint8_t trail = 0;    // the second byte of a two-column character (DoubleLead only)
   CellKind kind = CellKind::Single;
   CellAttributes attributes;
 

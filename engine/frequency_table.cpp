@@ -3,6 +3,7 @@
 namespace kivro {
 
 // 440 * 2^((n - 46) / 12) rounded, n = 1..96; none lies on a half.
+// clang-format off
 const std::array<std::uint16_t, 97> FrequencyTable = {
     0,
     33,   35,   37,   39,   41,   44,   46,   49,   52,   55,   58,   62,    // octave 1
@@ -14,5 +15,6 @@ const std::array<std::uint16_t, 97> FrequencyTable = {
     2093, 2217, 2349, 2489, 2637, 2794, 2960, 3136, 3322, 3520, 3729, 3951,  // octave 7
     4186, 4435, 4699, 4978, 5274, 5588, 5920, 6272, 6645, 7040, 7459, 7902,  // octave 8
 };
+// clang-format on
 
 }  // namespace kivro

@@ -16,7 +16,9 @@ constexpr std::size_t kRestSuffixBytes = 4;
 constexpr std::size_t kTempoDigits = 3;
 
 // Only a..z fold: bytes of Shift-JIS characters stay as they are.
-constexpr char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char FoldCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Position of a note letter within its octave, 0 for any other byte.
 constexpr std::int16_t SemitoneOf(char letter) {
@@ -86,19 +88,11 @@ void InterpretMmlLine(Text line, NoteReceiver receiver) {
             s.Octave = static_cast<std::int16_t>(after[0] - '0');
           }
           break;
-        case 'T':
-          ParseTempoValue(after.substr(0, kTempoDigits), s.Tempo, consumed);
-          break;
-        case '>':
-          s.Octave = Wrap16(s.Octave + 1);
-          break;
-        case '<':
-          s.Octave = Wrap16(s.Octave - 1);
-          break;
-        case ';':
-          return;
-        default:
-          break;
+        case 'T': ParseTempoValue(after.substr(0, kTempoDigits), s.Tempo, consumed); break;
+        case '>': s.Octave = Wrap16(s.Octave + 1); break;
+        case '<': s.Octave = Wrap16(s.Octave - 1); break;
+        case ';': return;
+        default: break;
       }
     }
     p += 1 + std::size_t{consumed};

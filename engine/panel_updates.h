@@ -20,7 +20,7 @@ inline constexpr PanelUpdates kPanelOperations{&PressKey, &ReleaseKey, &ShowTemp
 
 // PlaySound with the panel operations of `panels`, on TheKeyboardPanel and
 // TheTempoPanel.
-void PlaySoundWith(const PanelUpdates& panels, std::int16_t note, std::int16_t length,
-                   bool dotted, bool triplet);
+void PlaySoundWith(const PanelUpdates& panels, std::int16_t note, std::int16_t length, bool dotted,
+                   bool triplet);
 
 }  // namespace kivro

@@ -22,8 +22,8 @@ void PollAbortKey() {
 constexpr bool Sounds(std::int16_t note) { return note >= 1 && note <= kHighestNote; }
 }  // namespace
 
-void PlaySoundWith(const PanelUpdates& panels, std::int16_t note, std::int16_t length,
-                   bool dotted, bool triplet) {
+void PlaySoundWith(const PanelUpdates& panels, std::int16_t note, std::int16_t length, bool dotted,
+                   bool triplet) {
   PollAbortKey();
   if (length <= 0) return;
   const PlayerState& s = ThePlayerState;

@@ -10,17 +10,17 @@
 namespace kivro {
 
 struct PlayerState {
-  std::int16_t Transpose = 0;        // semitones added to every note number
-  std::int16_t TempoOffset = 0;      // added to Tempo
-  std::int16_t TimeBaseOffset = 0;   // added to TimeBase
-  bool AbortEnabled = false;         // while true, ESC ends the program
-  std::uint16_t TimeBase = 1000;     // milliseconds per second in the duration formula
-  std::uint16_t Tempo = 120;         // quarter notes per minute
-  std::int16_t NoteNumber = 0;       // the note handed to PlaySound; 0 for a rest
+  std::int16_t Transpose = 0;       // semitones added to every note number
+  std::int16_t TempoOffset = 0;     // added to Tempo
+  std::int16_t TimeBaseOffset = 0;  // added to TimeBase
+  bool AbortEnabled = false;        // while true, ESC ends the program
+  std::uint16_t TimeBase = 1000;    // milliseconds per second in the duration formula
+  std::uint16_t Tempo = 120;        // quarter notes per minute
+  std::int16_t NoteNumber = 0;      // the note handed to PlaySound; 0 for a rest
   std::int16_t Octave = 5;
-  std::int16_t Semitone = 0;         // 1..12, of the last note letter
-  std::int16_t Accidental = 0;       // -1, 0 or +1
-  std::int16_t NoteLength = 0;       // length digits after the last note or rest; 0 for none
+  std::int16_t Semitone = 0;    // 1..12, of the last note letter
+  std::int16_t Accidental = 0;  // -1, 0 or +1
+  std::int16_t NoteLength = 0;  // length digits after the last note or rest; 0 for none
   std::int16_t DefaultLength = 4;
   std::int16_t SavedDefaultLength = 0;
   bool NoteDotted = false;

@@ -14,27 +14,28 @@ std::string FormatFatalReport(int errorNumber, std::uint32_t place) {
 
 int HostErrorNumber(int errnoValue, IoDirection direction) {
   switch (errnoValue) {
-    case ENOENT: return 2;    // file not found
-    case ENOTDIR: return 3;   // path not found
+    case ENOENT: return 2;   // file not found
+    case ENOTDIR: return 3;  // path not found
     case EMFILE:
-    case ENFILE: return 4;    // too many open files
+    case ENFILE: return 4;  // too many open files
     case EACCES:
     case EPERM:
-    case EISDIR: return 5;    // access denied
-    case EBADF: return 6;     // invalid handle
-    case ENOMEM: return 8;    // not enough memory
+    case EISDIR: return 5;  // access denied
+    case EBADF: return 6;   // invalid handle
+    case ENOMEM: return 8;  // not enough memory
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return kErrorDiskWrite;
-    case EROFS: return kErrorDeviceBase + 0;   // write-protected
+    case EROFS: return kErrorDeviceBase + 0;  // write-protected
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM: return kErrorDeviceBase + 2;  // drive not ready
-    case EIO: return kErrorDeviceBase + (direction == IoDirection::Write ? 10 : 11);  // write / read fault
+    case EIO:
+      return kErrorDeviceBase + (direction == IoDirection::Write ? 10 : 11);  // write / read fault
     default: break;
   }
   switch (direction) {
-    case IoDirection::Read: return 100;   // disk read error
+    case IoDirection::Read: return 100;                     // disk read error
     case IoDirection::Write: return kErrorDeviceBase + 10;  // write fault
     case IoDirection::Open: return 2;
   }

@@ -54,7 +54,8 @@ AliasReport MeasureAliases(std::uint16_t hz, int rate) {
   std::vector<std::complex<double>> a(kN);
   for (std::size_t i = 0; i < kN; ++i) {
     const double t = 2.0 * std::numbers::pi * static_cast<double>(i) / (kN - 1);
-    const double window = 0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+    const double window =
+        0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
     a[i] = x[i] * window;
   }
   Fft(a);

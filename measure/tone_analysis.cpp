@@ -101,8 +101,8 @@ std::vector<FoundTone> FindTones(const std::vector<float>& x, int rate) {
     for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
       FoundTone tone;
       tone.firstFrame = c == 0 ? span.begin : static_cast<std::int64_t>(std::lround(up[cuts[c]]));
-      tone.endFrame = c + 2 == cuts.size() ? span.end
-                                           : static_cast<std::int64_t>(std::lround(up[cuts[c + 1]]));
+      tone.endFrame =
+          c + 2 == cuts.size() ? span.end : static_cast<std::int64_t>(std::lround(up[cuts[c + 1]]));
       const std::size_t from = cuts[c];
       std::size_t to = cuts[c + 1];
       // The cycle cut short at a pitch change says nothing of either pitch.

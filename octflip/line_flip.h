@@ -57,7 +57,8 @@ constexpr std::uint8_t ExchangeOctaveSign(std::uint8_t byte) {
 using ByteMap = std::array<std::uint8_t, 256>;
 inline constexpr ByteMap kExchangeMap = [] {
   ByteMap map{};
-  for (int byte = 0; byte < 256; ++byte) map[byte] = ExchangeOctaveSign(static_cast<std::uint8_t>(byte));
+  for (int byte = 0; byte < 256; ++byte)
+    map[byte] = ExchangeOctaveSign(static_cast<std::uint8_t>(byte));
   return map;
 }();
 inline constexpr ByteMap kCopyMap = [] {

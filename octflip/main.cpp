@@ -3,9 +3,9 @@
 // --help or --version.
 #include <optional>
 
-#include "octflip/filter_run.h"
 #include "host/files/posix_std_handles.h"
 #include "host/files/program_conventions.h"
+#include "octflip/filter_run.h"
 
 int main(int argc, char** argv) {
   if (const std::optional<int> answered = kivro::AnswerConvention(

@@ -22,8 +22,18 @@ struct KeyPlace {
 
 // By semitone from C: black keys stand over the white key to their left.
 constexpr std::array<KeyPlace, 12> kKeyPlaces{{
-    {1, 2}, {1, 1}, {2, 2}, {2, 1}, {3, 2}, {4, 2},
-    {4, 1}, {5, 2}, {5, 1}, {6, 2}, {6, 1}, {7, 2},
+    {1, 2},
+    {1, 1},
+    {2, 2},
+    {2, 1},
+    {3, 2},
+    {4, 2},
+    {4, 1},
+    {5, 2},
+    {5, 1},
+    {6, 2},
+    {6, 1},
+    {7, 2},
 }};
 
 constexpr bool IsKeyNote(std::int16_t note) { return note >= 1 && note <= 96; }

@@ -9,10 +9,10 @@
 namespace kivro {
 
 struct KeyboardPanel : SwitchablePanel {
-  std::int16_t LastNote = 0;     // the note of the latest PressKey, drawn or not
-  std::uint16_t KeyColor = 0;    // console colour of a lit key
-  std::uint16_t KeyColumn = 0;   // inner column 1..56 of the key last lit
-  std::uint16_t KeyRow = 0;      // inner row 1 (black keys) or 2 (white keys)
+  std::int16_t LastNote = 0;    // the note of the latest PressKey, drawn or not
+  std::uint16_t KeyColor = 0;   // console colour of a lit key
+  std::uint16_t KeyColumn = 0;  // inner column 1..56 of the key last lit
+  std::uint16_t KeyRow = 0;     // inner row 1 (black keys) or 2 (white keys)
 };
 
 inline constexpr std::uint16_t kKeyboardWidth = 56;

@@ -16,7 +16,7 @@ struct TelopPanel : Panel {
 };
 
 struct TempoPanel : SwitchablePanel {
-  std::uint16_t LastTempo = 0;   // the value last shown; 0 after InitTempoPanel
+  std::uint16_t LastTempo = 0;  // the value last shown; 0 after InitTempoPanel
 };
 
 struct InfoPanel : Panel {

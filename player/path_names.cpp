@@ -8,7 +8,9 @@ namespace {
 
 constexpr char kSeparator = '\\';
 
-char UpperCase(char byte) { return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 'a' + 'A') : byte; }
+char UpperCase(char byte) {
+  return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 'a' + 'A') : byte;
+}
 
 bool LeadAt(std::string_view text, std::size_t i) {
   return IsLeadByte(static_cast<std::uint8_t>(text[i]));
@@ -110,9 +112,10 @@ NameParts SplitPath(std::string_view path, std::size_t directoryLimit) {
       dot = i;
     }
   }
-  const std::string_view name =
-      path.substr(nameStart, dot == std::string_view::npos ? std::string_view::npos : dot - nameStart);
-  const std::string_view ext = dot == std::string_view::npos ? std::string_view{} : path.substr(dot);
+  const std::string_view name = path.substr(
+      nameStart, dot == std::string_view::npos ? std::string_view::npos : dot - nameStart);
+  const std::string_view ext =
+      dot == std::string_view::npos ? std::string_view{} : path.substr(dot);
   return {.dir = CutText(path.substr(0, nameStart), directoryLimit),
           .name = CutText(name, kNameLimit),
           .ext = CutText(ext, kExtensionLimit)};

@@ -36,8 +36,8 @@ Text ScoreTextReader::ReadLine() {
   while (Fill()) {
     const auto* begin = buffer_.data() + position_;
     const auto* end = buffer_.data() + count_;
-    const auto* stop =
-        std::find_if(begin, end, [](std::uint8_t b) { return b == kCr || b == kLf || b == kEndOfText; });
+    const auto* stop = std::find_if(
+        begin, end, [](std::uint8_t b) { return b == kCr || b == kLf || b == kEndOfText; });
     const std::size_t room = kMaxTextLength - line.size();
     const std::size_t kept = std::min(static_cast<std::size_t>(stop - begin), room);
     line.append(reinterpret_cast<const char*>(begin), kept);

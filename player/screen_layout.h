@@ -28,17 +28,21 @@ inline constexpr std::uint8_t kParkX = 1, kParkY = 9;
 
 // "ﾋﾞｰﾌﾟ音・電子ｵﾙｺﾞｰﾙ " (ends with one blank)
 inline constexpr std::string_view kInfoRow1 =
-    "\xCB\xDE\xB0\xCC\xDF\x89\xB9\x81" "E\x93" "d\x8Eq\xB5\xD9\xBA\xDE\xB0\xD9 ";
+    "\xCB\xDE\xB0\xCC\xDF\x89\xB9\x81"
+    "E\x93"
+    "d\x8Eq\xB5\xD9\xBA\xDE\xB0\xD9 ";
 inline constexpr std::string_view kInfoRow2 = " Kivrotal Player/98 ";
 inline constexpr std::string_view kInfoRow3 = "    Version  1.1    ";
 // Our own line: what this port plays on.
 inline constexpr std::string_view kInfoRow4 = " Square wave  Linux ";
 // "演奏中（中断:[ESC]）"
 inline constexpr std::string_view kPlayingText =
-    "\x89\x89\x91t\x92\x86\x81i\x92\x86\x92" "f:[ESC]\x81j";
+    "\x89\x89\x91t\x92\x86\x81i\x92\x86\x92"
+    "f:[ESC]\x81j";
 // " 曲が終わりました． "
 inline constexpr std::string_view kFinishedText =
-    " \x8B\xC8\x82\xAA\x8FI\x82\xED\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81" "D ";
+    " \x8B\xC8\x82\xAA\x8FI\x82\xED\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81"
+    "D ";
 
 inline constexpr std::uint16_t kInfoStatusRow = 6;
 

@@ -5,13 +5,13 @@
 
 #include <string>
 
+#include "bench/player/in_memory_file.h"
 #include "console/console.h"
 #include "console/exit_chain.h"
 #include "console/virtual_devices.h"
 #include "player/score_buffer.h"
 #include "player/score_loader.h"
 #include "player/score_names.h"
-#include "bench/player/in_memory_file.h"
 
 namespace kivro {
 namespace {
@@ -42,7 +42,8 @@ void Load(benchmark::State& state, const std::string& score) {
 void BM_Load700Lines(benchmark::State& state) {
   std::string score;
   for (int i = 0; i < 700; ++i) {
-    score += i % 7 == 0 ? ";\"$70a telop line of a song, in white\r\n" : "T120 O4 L8 CDEFGAB>C<BAGFEDC R4 C4.D8E2 ; a comment\r\n";
+    score += i % 7 == 0 ? ";\"$70a telop line of a song, in white\r\n"
+                        : "T120 O4 L8 CDEFGAB>C<BAGFEDC R4 C4.D8E2 ; a comment\r\n";
   }
   Load(state, score);
 }

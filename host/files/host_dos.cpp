@@ -23,7 +23,8 @@ class HostFile : public DosFile {
     while (true) {
       const ssize_t count = ::read(fd_.Get(), buffer.data(), buffer.size());
       if (count >= 0) return {.count = static_cast<std::size_t>(count), .errorNumber = 0};
-      if (errno != EINTR) return {.count = 0, .errorNumber = HostErrorNumber(errno, IoDirection::Read)};
+      if (errno != EINTR)
+        return {.count = 0, .errorNumber = HostErrorNumber(errno, IoDirection::Read)};
     }
   }
 

@@ -12,7 +12,7 @@ namespace {
 constexpr std::uint8_t kEscapeLead = 0x85;           // for bytes 0x80..0xFF
 constexpr std::uint8_t kBackslashEscapeLead = 0x86;  // for '\'
 constexpr std::uint8_t kBackslashEscapeTrail = 0x40;
-constexpr int kLowTrails = 0x7E - 0x40 + 1;          // trails 0x40..0x7E, then 0x80..
+constexpr int kLowTrails = 0x7E - 0x40 + 1;  // trails 0x40..0x7E, then 0x80..
 
 CharsetConverter& ToCp932() {
   static CharsetConverter converter("CP932", "UTF-8");

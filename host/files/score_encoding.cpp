@@ -100,9 +100,10 @@ std::string Utf8ToCp932Stream::Convert(std::string_view utf8, bool atEnd) {
         std::find_if_not(text.begin(), text.end(), isAscii) - text.begin());
     out.append(text.substr(0, ascii));
     text.remove_prefix(ascii);
-    const auto other = static_cast<std::size_t>(
-        std::find_if(text.begin(), text.end(), isAscii) - text.begin());
-    if (other > 0) out += Utf8ToCp932().ConvertSubstituting(text.substr(0, other), kCp932Substitute);
+    const auto other =
+        static_cast<std::size_t>(std::find_if(text.begin(), text.end(), isAscii) - text.begin());
+    if (other > 0)
+      out += Utf8ToCp932().ConvertSubstituting(text.substr(0, other), kCp932Substitute);
     text.remove_prefix(other);
   }
   return out;

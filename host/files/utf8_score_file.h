@@ -32,8 +32,8 @@ class Utf8ScoreFile : public DosFile {
 
   std::unique_ptr<DosFile> file_;
   std::optional<Utf8ToCp932Stream> conversion_;  // none: the file is taken as it is
-  std::string pending_;     // read from the file, not yet given out
-  std::size_t given_ = 0;   // bytes of pending_ given out
+  std::string pending_;                          // read from the file, not yet given out
+  std::size_t given_ = 0;                        // bytes of pending_ given out
   bool decided_ = false;
   bool ended_ = false;
   int errorNumber_ = 0;

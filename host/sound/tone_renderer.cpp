@@ -27,7 +27,8 @@ void ToneRenderer::Begin(const SquareWavetable& wave, std::int64_t frame) {
   if (wave_ != nullptr && frame < soundEnd_) {
     // A new pitch while the old one still sounds: keep the level, no click.
     const float gain = Gain(frame);
-    onset_ = frame + 1 - static_cast<std::int64_t>(std::lround(gain * static_cast<float>(rampFrames_)));
+    onset_ =
+        frame + 1 - static_cast<std::int64_t>(std::lround(gain * static_cast<float>(rampFrames_)));
   } else {
     onset_ = frame;
     phase_ = 0;

@@ -25,7 +25,8 @@ const DoubleGlyph& CellGlyphs::Double(std::uint8_t lead, std::uint8_t trail) {
   // A pair that decodes only in part (a lead byte taken as one character) is no character either.
   const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
   DoubleGlyph glyph{fromCp932_.Convert(pair).value_or(""), 2};
-  const int columns = glyph.utf8.empty() || IsPrivateUse(glyph.utf8) ? -1 : TerminalColumns(glyph.utf8);
+  const int columns =
+      glyph.utf8.empty() || IsPrivateUse(glyph.utf8) ? -1 : TerminalColumns(glyph.utf8);
   if (columns == 1 || columns == 2) {
     glyph.terminalColumns = columns;
   } else {

@@ -22,8 +22,9 @@ struct DoubleGlyph {
 class CellGlyphs {
  public:
   // Shown where CP932 has no character, only a user-defined one, or one whose
-  // Unicode form has no width of one or two columns: U+3013 GETA MARK, the customary mark for a missing
-  // character, two columns like the code it stands for.
+  // Unicode form has no width of one or two columns: U+3013 GETA MARK, the
+  // customary mark for a missing character, two columns like the code it
+  // stands for.
   static constexpr std::string_view kMissingCharacter = "\xE3\x80\x93";
 
   // `ambiguousWide`: the terminal draws East Asian ambiguous characters two

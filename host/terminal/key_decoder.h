@@ -16,9 +16,10 @@
 //   Shift-Tab  15
 // CSI (ESC [) and SS3 (ESC O) forms with xterm modifier parameters are read;
 // ctrl wins over alt, alt over shift. Complete sequences of other keys (or of
-// terminal reports, such as a late cursor position report) are dropped. ESC followed by nothing for kEscapeTimeoutMs
-// is ESC; ESC followed by a byte that starts no sequence is ESC, then that
-// byte; a sequence cut short by the timeout gives its bytes as characters.
+// terminal reports, such as a late cursor position report) are dropped.
+// ESC followed by nothing for kEscapeTimeoutMs is ESC; ESC followed by a
+// byte that starts no sequence is ESC, then that byte; a sequence cut short
+// by the timeout gives its bytes as characters.
 
 #include <cstdint>
 #include <deque>

@@ -50,7 +50,8 @@ void Record(int signalNumber) {
 void Crash(int signalNumber) {
   if (emergency.armed) {
     if (emergency.length > 0) {
-      [[maybe_unused]] const ssize_t ignored = write(emergency.fd, emergency.text.data(), emergency.length);
+      [[maybe_unused]] const ssize_t ignored =
+          write(emergency.fd, emergency.text.data(), emergency.length);
     }
     if (emergency.haveModes) tcsetattr(emergency.fd, TCSANOW, &emergency.modes);
     emergency.armed = 0;

@@ -42,7 +42,8 @@ std::string TerminalRenderer::Render(const TextScreen* previous, const TextScree
     RowMask changed{};
     bool any = false;
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
-      changed[column] = previous == nullptr || !(previous->At(column, row) == current.At(column, row));
+      changed[column] =
+          previous == nullptr || !(previous->At(column, row) == current.At(column, row));
       any = any || changed[column];
     }
     if (!any) continue;

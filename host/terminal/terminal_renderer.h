@@ -9,9 +9,9 @@
 
 #include <string>
 
+#include "console/text_screen.h"
 #include "host/terminal/cell_glyphs.h"
 #include "host/terminal/sgr.h"
-#include "console/text_screen.h"
 
 namespace kivro {
 
@@ -27,7 +27,8 @@ class TerminalRenderer {
   // with the cursor at column `cursorX`, row `cursorY` (from 1). Without a
   // previous screen (first frame, after a resize) the terminal is cleared and
   // every visible cell written.
-  std::string Render(const TextScreen* previous, const TextScreen& current, int cursorX, int cursorY);
+  std::string Render(const TextScreen* previous, const TextScreen& current, int cursorX,
+                     int cursorY);
 
  private:
   void WriteRun(const TextScreen& screen, int row, int first, int last, std::string& out);

@@ -25,7 +25,8 @@ class ConsoleServices : public testing::Test {
   void SetUp() override { events.clear(); }
 
   int Run(const std::function<void()>& body) {
-    return RunProgram(body, [](std::string_view report) { events.push_back("report " + std::string(report)); });
+    return RunProgram(
+        body, [](std::string_view report) { events.push_back("report " + std::string(report)); });
   }
 
   EmulatedConsole console;
@@ -90,7 +91,11 @@ TEST_F(ConsoleServices, TerminationEndsWithSignalCodeAndNoCaret) {
 }
 
 TEST_F(ConsoleServices, NoBreakNoEnd) {
-  EXPECT_EQ(Run([] { CheckUserBreak(); WriteText("ok"); }), 0);
+  EXPECT_EQ(Run([] {
+              CheckUserBreak();
+              WriteText("ok");
+            }),
+            0);
   EXPECT_EQ(test::RowText(console.Screen(), 1), "ok");
 }
 
@@ -104,15 +109,20 @@ struct EndCase {
 // Failures name the case, not its bytes.
 void PrintTo(const EndCase& test, std::ostream* os) { *os << test.name; }
 
-
 const EndCase kEndCases[] = {
     {"BodyReturns", [] {}, 0, {"second", "first"}},
     {"EndProgram", [] { EndProgram(1); }, 1, {"second", "first"}},
-    {"HeapOverflowReportAfterHandlers", [] { RaiseFatalError(203, 0x00010002); }, 203,
+    {"HeapOverflowReportAfterHandlers",
+     [] { RaiseFatalError(203, 0x00010002); },
+     203,
      {"second", "first", "report Runtime error 203 at 0001:0002.\r\n"}},
-    {"ExitCodeIsLowByteOfErrorNumber", [] { RaiseFatalError(0x102, 0xABCD00EF); }, 2,
+    {"ExitCodeIsLowByteOfErrorNumber",
+     [] { RaiseFatalError(0x102, 0xABCD00EF); },
+     2,
      {"second", "first", "report Runtime error 002 at ABCD:00EF.\r\n"}},
-    {"DeviceError", [] { RaiseFatalError(152, 0); }, 152,
+    {"DeviceError",
+     [] { RaiseFatalError(152, 0); },
+     152,
      {"second", "first", "report Runtime error 152 at 0000:0000.\r\n"}},
 };
 

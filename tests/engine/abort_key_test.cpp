@@ -19,8 +19,8 @@ struct PollCase {
   friend std::ostream& operator<<(std::ostream& os, const PollCase& row) { return os << row.name; }
   std::vector<std::uint8_t> keys;
   bool abortEnabled;
-  int exitCode;        // of the program around one quarter C
-  std::size_t left;    // keys still waiting afterwards
+  int exitCode;      // of the program around one quarter C
+  std::size_t left;  // keys still waiting afterwards
   bool played;
 };
 

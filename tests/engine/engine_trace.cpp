@@ -71,7 +71,9 @@ EngineTrace::EngineTrace()
 
 EngineTrace::~EngineTrace() { active = nullptr; }
 
-void EngineTrace::Play(const std::string& line) { InterpretMmlLine(line, &TraceRecorder::PlaySound); }
+void EngineTrace::Play(const std::string& line) {
+  InterpretMmlLine(line, &TraceRecorder::PlaySound);
+}
 
 void EngineTrace::Sound(std::int16_t note, std::int16_t length, bool dotted, bool triplet) {
   TraceRecorder::PlaySound(note, length, dotted, triplet);

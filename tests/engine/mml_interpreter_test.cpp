@@ -31,12 +31,14 @@ TEST_P(Interpreter, HandsNotesToPlaySound) {
   EXPECT_EQ(trace.Only("PlaySound"), expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Letters, Interpreter,
     ::testing::Values(
         LineCase{"Lowercase", {"cde"}, {"49 4", "51 4", "53 4"}},
         LineCase{"Uppercase", {"CDE"}, {"49 4", "51 4", "53 4"}},
-        LineCase{"EveryLetter", {"CDEFGAB"}, {"49 4", "51 4", "53 4", "54 4", "56 4", "58 4", "60 4"}},
+        LineCase{"EveryLetter", {"CDEFGAB"},
+                 {"49 4", "51 4", "53 4", "54 4", "56 4", "58 4", "60 4"}},
         LineCase{"HighBytesAreNotFolded", {"\xE3\xC3"}, {}},
         LineCase{"TrailByteActsAsCommand", {"\x83\x43"}, {"49 4"}},
         LineCase{"Sharp", {"C#"}, {"50 4"}},
@@ -46,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LastAccidentalWinsSharp", {"C-#"}, {"50 4"}},
         LineCase{"AccidentalOnlyForItsNote", {"C#D"}, {"50 4", "51 4"}}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lengths, Interpreter,
     ::testing::Values(
@@ -62,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"WrapsNegative", {"C40000"}, {"49 -25536"}},
         LineCase{"BlankEndsSuffix", {"C 8"}, {"49 4"}}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DefaultLength, Interpreter,
     ::testing::Values(
@@ -76,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"FifthDigitIgnored", {"L12345C"}, {"49 1234"}},
         LineCase{"Lowercase", {"l8c"}, {"49 8"}}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rests, Interpreter,
     ::testing::Values(
@@ -86,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"DottedTriplet", {"r2.~"}, {"0 2 dotted triplet"}},
         LineCase{"FifthDigitIgnored", {"R12345"}, {"0 1234"}}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Octaves, Interpreter,
     ::testing::Values(
@@ -107,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Octave0SharpB", {"O1<B#"}, {"1 4"}},
         LineCase{"Unbounded", {"O1<<<C"}, {"-35 4"}}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, Interpreter,
     ::testing::Values(
@@ -120,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Byte256IsNotRead", {std::string(255, ' ') + "C"}, {}},
         LineCase{"StateCarriesOver", {"O4 L8 T90", "C", "D2"}, {"37 8", "39 2"}}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
 struct TempoCase {
   const char* name;
@@ -136,6 +149,7 @@ TEST_P(TempoCommand, SetsOrKeepsTempo) {
   EXPECT_EQ(ThePlayerState.Tempo, GetParam().tempo);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, TempoCommand,
                          ::testing::Values(TempoCase{"T90", "T90", 90},
                                            TempoCase{"Lowercase", "t90", 90},
@@ -150,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Table, TempoCommand,
                                            TempoCase{"Highest", "T999", 999},
                                            TempoCase{"LastWins", "T60T150", 150}),
                          [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
 // The scan position skips exactly the bytes a reader consumed: a rejected
 // byte is read again as a command, the last byte of a full suffix is not.

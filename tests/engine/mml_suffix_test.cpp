@@ -12,7 +12,9 @@ namespace {
 
 struct SuffixCase {
   const char* name;
-  friend std::ostream& operator<<(std::ostream& os, const SuffixCase& row) { return os << row.name; }
+  friend std::ostream& operator<<(std::ostream& os, const SuffixCase& row) {
+    return os << row.name;
+  }
   std::string text;
   std::int16_t accidental;
   std::int16_t length;
@@ -37,6 +39,7 @@ TEST_P(NoteSuffix, StoresAndCounts) {
   EXPECT_EQ(consumed, c.consumed);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, NoteSuffix,
     ::testing::Values(
@@ -64,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         SuffixCase{"WrapsToZero", "65536", 0, 0, false, false, 4},
         SuffixCase{"LeadByteStops", "4\x83", 0, 4, false, false, 1}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
 struct TempoCase {
   const char* name;
@@ -84,6 +88,7 @@ TEST_P(TempoValue, StoresAndCounts) {
   EXPECT_EQ(consumed, c.consumed);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, TempoValue,
     ::testing::Values(TempoCase{"Empty", "", 120, 0},
@@ -98,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TempoCase{"BlankKeepsFormer", " 5", 120, 0},
                       TempoCase{"DigitThenLetter", "5x", 5, 1}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace kivro

@@ -1,8 +1,8 @@
 // The frequency of every note and the waited milliseconds of a note.
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "engine/play_sound.h"
@@ -19,7 +19,7 @@ TEST(FrequencyTable, EveryNoteIsTheRoundedEqualTemperament) {
 }
 
 TEST(FrequencyTable, TellingRows) {
-  const std::pair<int, int> rows[] = {{1, 33},   {10, 55},   {19, 92},  {37, 262}, {46, 440},
+  const std::pair<int, int> rows[] = {{1, 33},   {10, 55},  {19, 92},   {37, 262}, {46, 440},
                                       {49, 523}, {58, 880}, {61, 1047}, {96, 7902}};
   for (const auto& [note, hz] : rows) {
     EXPECT_EQ(FrequencyTable[static_cast<std::size_t>(note)], hz) << "note " << note;
@@ -28,7 +28,9 @@ TEST(FrequencyTable, TellingRows) {
 
 struct DurationCase {
   const char* name;
-  friend std::ostream& operator<<(std::ostream& os, const DurationCase& row) { return os << row.name; }
+  friend std::ostream& operator<<(std::ostream& os, const DurationCase& row) {
+    return os << row.name;
+  }
   std::int32_t timeBase;
   std::int32_t tempo;
   std::int16_t length;

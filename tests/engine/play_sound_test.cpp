@@ -51,8 +51,8 @@ TEST(PlaySound, OutOfRangeNotesAreSilentButWaitFully) {
   for (const auto& [line, note] : rows) {
     EngineTrace trace;
     trace.Play(line);
-    EXPECT_EQ(trace.Lines(), "PlaySound " + std::to_string(note) + " 8\n" +
-                                 "PressKey " + std::to_string(note) + "\n" +
+    EXPECT_EQ(trace.Lines(), "PlaySound " + std::to_string(note) + " 8\n" + "PressKey " +
+                                 std::to_string(note) + "\n" +
                                  "ShowTempo 120\n"
                                  "delay 250\n"
                                  "ReleaseKey\n")

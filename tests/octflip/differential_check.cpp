@@ -14,7 +14,8 @@ std::string DifferenceFromReference(const std::string& input,
   handles.terminal = terminal;
   std::size_t position = 0;
   for (std::size_t i = 0; position < input.size(); ++i) {
-    const std::size_t size = readSizes.empty() ? 128 : std::max<std::size_t>(1, readSizes[i % readSizes.size()]);
+    const std::size_t size =
+        readSizes.empty() ? 128 : std::max<std::size_t>(1, readSizes[i % readSizes.size()]);
     handles.reads.push_back({input.substr(position, size)});
     position += size;
   }
@@ -24,7 +25,8 @@ std::string DifferenceFromReference(const std::string& input,
   if (handles.stored != expected) return "output differs from the reference";
   for (const auto& call : handles.writeCalls) {
     if (call.size() > 128) return "a write of more than 128 bytes";
-    if (terminal && call.size() > 1 && call != "\r\n") return "a terminal write of more than one byte";
+    if (terminal && call.size() > 1 && call != "\r\n")
+      return "a terminal write of more than one byte";
   }
   return {};
 }

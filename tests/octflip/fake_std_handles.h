@@ -14,9 +14,9 @@
 namespace kivro::octflip::testing {
 
 struct ScriptedRead {
-  std::string bytes;        // delivered when errnoValue is 0
+  std::string bytes;  // delivered when errnoValue is 0
   int errnoValue = 0;
-  bool setsBreak = false;   // Ctrl-C arrives during this call
+  bool setsBreak = false;  // Ctrl-C arrives during this call
 };
 
 struct ScriptedWrite {

@@ -79,6 +79,7 @@ TEST_P(EndingTest, WritesWhatItHeldThenReportsAndExits) {
 const std::string k200 = Lines(20, "<<<<<<<<\r\n");  // 200 bytes, as many out
 const std::string k200Flipped = Lines(20, ">>>>>>>>\r\n");
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Endings, EndingTest,
     ::testing::Values(
@@ -107,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"CtrlCAfterADiskFullKeepsTheError", {{k200}}, {{ENOSPC, 0, true}}, false,
                    "Runtime error 101 at 0001:0040.\r\n", 101}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace kivro::octflip

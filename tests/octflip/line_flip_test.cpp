@@ -46,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlipCaseTest, ::testing::ValuesIn(testing::FlipC
                          [](const auto& row) { return row.param.name; });
 
 TEST(FlipOctaveSigns, NothingAfterCtrlZIsTaken) {
-  StringSource in("ab\x1a" "cd\r\n");
+  StringSource in(
+      "ab\x1a"
+      "cd\r\n");
   StringSink out;
   FlipOctaveSigns(in, out, [] { return false; });
   EXPECT_EQ(in.Taken(), 2u);
@@ -71,7 +73,8 @@ TEST_P(StopAfterStepTest, StopsThereWritingNothingMore) {
   StringSource in("a<\r\nb");
   StringSink out;
   int checks = 0;
-  const FlipStep step = FlipOctaveSigns(in, out, [&] { return ++checks == GetParam().stopAtCheck; });
+  const FlipStep step =
+      FlipOctaveSigns(in, out, [&] { return ++checks == GetParam().stopAtCheck; });
   EXPECT_EQ(step, GetParam().step);
   EXPECT_EQ(out.bytes, GetParam().written);
   EXPECT_EQ(checks, GetParam().step == FlipStep::Finished ? 18 : GetParam().stopAtCheck);

@@ -19,7 +19,8 @@ namespace kivro::octflip::testing {
 namespace {
 
 ::testing::AssertionResult ExitedWith(int waitStatus, int code) {
-  if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == code) return ::testing::AssertionSuccess();
+  if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == code)
+    return ::testing::AssertionSuccess();
   if (WIFSIGNALED(waitStatus))
     return ::testing::AssertionFailure() << "killed by signal " << WTERMSIG(waitStatus);
   return ::testing::AssertionFailure() << "exit code " << WEXITSTATUS(waitStatus);
@@ -48,14 +49,16 @@ TEST(Octflip, CtrlZEndsWithoutWaitingForTheRestOfTheInput) {
   const pid_t child = SpawnOctflip(in.readEnd.Get(), out.writeEnd.Get());
   in.readEnd.Reset();
   out.writeEnd.Reset();
-  WriteAll(in.writeEnd.Get(), "a<b\x1a" "more");  // the pipe stays open
+  WriteAll(in.writeEnd.Get(),
+           "a<b\x1a"
+           "more");  // the pipe stays open
   EXPECT_EQ(ReadToEnd(out.readEnd.Get()), "a>b\r\n");
   EXPECT_TRUE(ExitedWith(WaitFor(child), 0));
 }
 
 TEST(Octflip, WritesIntoARegularFile) {
   const std::string path = ::testing::TempDir() + "octflip-file-" + std::to_string(::getpid());
-  const std::string input = []{
+  const std::string input = [] {
     std::string text;
     for (int i = 0; i < 50; ++i) text += "o4 c<d>e ;<>\r\n";
     return text;
@@ -98,11 +101,13 @@ TEST_P(FullDiskTest, ExitsWithDiskWriteError) {
   EXPECT_TRUE(ExitedWith(WaitFor(child), 101));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sizes, FullDiskTest,
     ::testing::Values(FullDiskCase{"LessThanABlock", "a<b\r\n"},
                       FullDiskCase{"SeveralBlocks", std::string(1000, '<')}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST(Octflip, ReadErrorIsReportedWithTheHostErrorNumber) {
   UniqueFd directory(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -21,8 +21,8 @@ struct Panels {
 struct ConventionCase {
   const char* name;
   std::function<void(Panels&)> operation;
-  bool leavesWhite;     // false: the caller's colour stays
-  bool drawsGlyphs;     // switches KanjiMode off and on again; otherwise leaves it alone
+  bool leavesWhite;  // false: the caller's colour stays
+  bool drawsGlyphs;  // switches KanjiMode off and on again; otherwise leaves it alone
   friend void PrintTo(const ConventionCase& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -52,12 +52,15 @@ TEST_P(ConventionTest, CursorKanjiModeAndColour) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Operations, ConventionTest,
     ::testing::Values(
-        ConventionCase{"DrawPanel", [](Panels& p) { DrawPanel(59, 1, 20, 6, 3, "I", p.info); }, true, true},
+        ConventionCase{"DrawPanel",
+                       [](Panels& p) { DrawPanel(59, 1, 20, 6, 3, "I", p.info); }, true, true},
         ConventionCase{"DrawKeyboardPanel",
-                       [](Panels& p) { DrawKeyboardPanel(1, 1, 3, 5, "K", p.keyboard); }, true, true},
+                       [](Panels& p) { DrawKeyboardPanel(1, 1, 3, 5, "K", p.keyboard); }, true,
+                       true},
         ConventionCase{"PressKey", [](Panels& p) { PressKey(50, p.keyboard); }, true, true},
         ConventionCase{"ReleaseKey", [](Panels& p) { ReleaseKey(p.keyboard); }, true, true},
         ConventionCase{"InitTelopPanel",
@@ -66,10 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
         ConventionCase{"InitTempoPanel",
                        [](Panels& p) { InitTempoPanel(41, 6, 16, 3, "t", p.tempo); }, true, true},
         ConventionCase{"ShowTempo",
-                       [](Panels& p) { ShowTempo(static_cast<std::uint16_t>(p.tempo.LastTempo + 1), p.tempo); },
+                       [](Panels& p) {
+                         ShowTempo(static_cast<std::uint16_t>(p.tempo.LastTempo + 1), p.tempo);
+                       },
                        false, false},
-        ConventionCase{"ShowInfoLine", [](Panels& p) { ShowInfoLine(2, "info", p.info); }, false, false}),
+        ConventionCase{"ShowInfoLine",
+                       [](Panels& p) { ShowInfoLine(2, "info", p.info); }, false, false}),
     CaseName());
+// clang-format on
 
 }  // namespace
 }  // namespace kivro::test

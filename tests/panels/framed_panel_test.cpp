@@ -13,8 +13,8 @@ struct TitleCase {
   std::uint16_t x;
   std::uint16_t width;
   std::string title;
-  int firstColumn;       // where the expected top-row text starts
-  std::string topRow;    // row 1 from firstColumn on, as UTF-8
+  int firstColumn;     // where the expected top-row text starts
+  std::string topRow;  // row 1 from firstColumn on, as UTF-8
   friend void PrintTo(const TitleCase& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -29,6 +29,7 @@ TEST_P(TitleTest, TopEdge) {
   EXPECT_EQ(panel.Title, c.title);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Titles, TitleTest,
     ::testing::Values(
@@ -44,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         TitleCase{"ClipThroughTwoByteCharacterLeavesBlank", 1, 0, "a\x82\xA0" "bcd", 1, " bcd "},
         TitleCase{"ShiftJisTitle", 1, 6, "\x89\xB9\x8Ay", 1, "╭─音楽─╮ "}),
     CaseName());
+// clang-format on
 
 TEST_F(PanelTest, InformationPanelGeometry) {
   SetCursor(1, 9);

@@ -71,6 +71,7 @@ TEST_P(KeyTest, LightsItsKeyThenRestoresTheDrawing) {
   EXPECT_EQ(Screen(), drawn);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Notes, KeyTest,
                          ::testing::Values(KeyCase{"FirstC", 1, 2, 3},
                                            KeyCase{"FirstCSharp", 2, 2, 2},
@@ -82,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Notes, KeyTest,
                                            KeyCase{"ASharpOctave8", 95, 56, 2},
                                            KeyCase{"LastB", 96, 57, 3}),
                          CaseName());
+// clang-format on
 
 // Every note against the keyboard's own rule: a white key sits in the column
 // of its place among the seven white keys of its octave (row 2), a black key

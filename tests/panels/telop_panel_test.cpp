@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kWhite, kPlain, 15, "Text"},
         TelopCase{"ExactlyWidth", std::string(38, 'w'), "│" + std::string(38, 'w') + "│  ", kWhite,
                   kPlain, 15, std::string(38, 'w')},
-        TelopCase{"FortyBytesRunOverTheFrame", std::string(40, 'z'), "│" + std::string(40, 'z') + " ",
-                  kWhite, kPlain, 15, std::string(40, 'z')}),
+        TelopCase{"FortyBytesRunOverTheFrame", std::string(40, 'z'),
+                  "│" + std::string(40, 'z') + " ", kWhite, kPlain, 15, std::string(40, 'z')}),
     CaseName());
 
 TEST_F(TelopTest, FortyBytesReachTheTempoFrameButNoFurther) {

@@ -29,6 +29,7 @@ TEST_P(PrefixTest, Parses) {
   EXPECT_EQ(style.Shown, c.shown);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Prefixes, PrefixTest,
     ::testing::Values(
@@ -50,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrefixCase{"TwoByteCharacterAsPrefix", "$\x89\xB9x", 15, 0, "x"},
         PrefixCase{"SecondDollarIsText", "$70$31x", 7, 0, "$31x"}),
     CaseName());
+// clang-format on
 
 struct ColourCase {
   char digit;

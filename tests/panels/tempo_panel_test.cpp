@@ -54,10 +54,12 @@ TEST_P(ShowTempoTest, ShowsTheValueCentred) {
   EXPECT_EQ(recorder.writes.size() - before, c.writes);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Values, ShowTempoTest,
     ::testing::Values(TempoCase{"ThreeDigits", {120}, "│      120       │", 120, 2},
-                      TempoCase{"RepeatedValueWritesOnce", {120, 120, 120}, "│      120       │", 120, 2},
+                      TempoCase{"RepeatedValueWritesOnce", {120, 120, 120}, "│      120       │",
+                                120, 2},
                       TempoCase{"ZeroEqualsTheStart", {0}, "│                │", 0, 0},
                       TempoCase{"TwoDigits", {60}, "│       60       │", 60, 2},
                       TempoCase{"OneDigit", {7}, "│       7        │", 7, 2},
@@ -66,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TempoCase{"BackToZeroIsShown", {150, 0}, "│       0        │", 0, 4},
                       TempoCase{"ChangeAndBack", {150, 120, 150}, "│      150       │", 150, 6}),
     CaseName());
+// clang-format on
 
 TEST_F(TempoTest, InactivePanelNeitherDrawsNorRecords) {
   ShowTempo(120, panel);

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScoreBase = "C:\\FUZZ";
   ScoreExt = ".MML";
   ScoreFile = std::make_unique<testing::MemoryFile>(
-      testing::MemoryFileScript{.bytes = std::string(reinterpret_cast<const char*>(data), size)}, log);
+      testing::MemoryFileScript{.bytes = std::string(reinterpret_cast<const char*>(data), size)},
+      log);
   const int exitCode = RunProgram(
       [] {
         LoadScore();

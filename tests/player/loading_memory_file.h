@@ -12,7 +12,7 @@ namespace kivro::testing {
 
 struct MemoryFileScript {
   std::string bytes;
-  int failingRead = 0;        // the read (from 1) that fails; 0 for none
+  int failingRead = 0;  // the read (from 1) that fails; 0 for none
   int readErrorNumber = 0;
   int closeErrorNumber = 0;
 };
@@ -30,7 +30,8 @@ class MemoryFile : public DosFile {
   ReadResult Read(std::span<std::uint8_t> buffer) override {
     ++log_.reads;
     log_.largestRequest = std::max(log_.largestRequest, buffer.size());
-    if (log_.reads == script_.failingRead) return {.count = 0, .errorNumber = script_.readErrorNumber};
+    if (log_.reads == script_.failingRead)
+      return {.count = 0, .errorNumber = script_.readErrorNumber};
     const std::size_t count = std::min(buffer.size(), script_.bytes.size() - position_);
     std::memcpy(buffer.data(), script_.bytes.data() + position_, count);
     position_ += count;

@@ -20,7 +20,6 @@ struct Literal {
 };
 void PrintTo(const Literal& c, std::ostream* os) { *os << c.name; }
 
-
 class JapaneseLiteral : public ::testing::TestWithParam<Literal> {};
 
 TEST_P(JapaneseLiteral, DecodesToItsText) {

@@ -27,7 +27,6 @@ struct LoadCase {
 };
 void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
-
 std::vector<LoadCase> LoadCases() {
   const std::string a80(80, 'A');
   return {
@@ -39,14 +38,24 @@ std::vector<LoadCase> LoadCases() {
       {"Exactly700", Repeat("C\r\n", 700), Lines("C", 700), false},
       {"Exactly700WithoutFinalLineEnd", Repeat("C\r\n", 699) + "C", Lines("C", 700), false},
       {"Line701IsLeftOut", Repeat("C\r\n", 700) + "D\r\n", Lines("C", 700), true},
-      {"CommentsAfter700StillTooLong", Repeat("C\r\n", 700) + ";x\r\n;y\r\n", Lines("C", 700), true},
-      {"EndMarkAfter700IsTheEnd", Repeat("C\r\n", 700) + "\x1A" "D\r\n", Lines("C", 700), false},
+      {"CommentsAfter700StillTooLong", Repeat("C\r\n", 700) + ";x\r\n;y\r\n", Lines("C", 700),
+       true},
+      {"EndMarkAfter700IsTheEnd",
+       Repeat("C\r\n", 700) + "\x1A"
+                              "D\r\n",
+       Lines("C", 700), false},
       {"CommentsDoNotCount", Repeat(";c\r\nC\r\n", 700) + ";c\r\n", Lines("C", 700), true},
       {"Line100Cut", std::string(100, 'A') + "\r\nD\r\n", {a80, "D"}, false},
       {"Line300SkippedPast255", std::string(300, 'A') + "\r\nD\r\n", {a80, "D"}, false},
-      {"TelopLongerThan80", ";\"" + std::string(100, 'T') + "\r\n", {";\"" + std::string(78, 'T')}, false},
-      {"TwoByteCharacterCutAt80", std::string(79, 'A') + "\x82\xA0" "B\r\n",
-       {std::string(79, 'A') + "\x82"}, false},
+      {"TelopLongerThan80",
+       ";\"" + std::string(100, 'T') + "\r\n",
+       {";\"" + std::string(78, 'T')},
+       false},
+      {"TwoByteCharacterCutAt80",
+       std::string(79, 'A') + "\x82\xA0"
+                              "B\r\n",
+       {std::string(79, 'A') + "\x82"},
+       false},
       {"LfOnlyLineEnds", Repeat("CDE\n", 100), Lines("CDE", 100), false},
       {"LfOnlyTelopAndComment", ";\"la\n;x\nC", {";\"la", "C"}, false},
       {"LfOnly701IsTooLong", Repeat("C\n", 701), Lines("C", 700), true},
@@ -54,8 +63,16 @@ std::vector<LoadCase> LoadCases() {
       {"MixedLineEnds", "A\nB\r\nC\rD\n", {"A", "B", "C", "D"}, false},
       {"LfCrIsTwoLineEnds", "A\n\rB", {"A", "", "B"}, false},
       {"LfAtReadBoundary", std::string(128, 'A') + "\nB", {a80, "B"}, false},
-      {"EndMarkMidLine", "C\r\nDE\x1A" "F\r\nG\r\n", {"C", "DE"}, false},
-      {"EndMarkAtLineStart", "C\r\n\x1A" "D\r\n", {"C"}, false},
+      {"EndMarkMidLine",
+       "C\r\nDE\x1A"
+       "F\r\nG\r\n",
+       {"C", "DE"},
+       false},
+      {"EndMarkAtLineStart",
+       "C\r\n\x1A"
+       "D\r\n",
+       {"C"},
+       false},
       {"SemicolonAloneIsComment", ";\r\nC\r\n", {"C"}, false},
       {"SemicolonQuoteAloneIsTelop", ";\"\r\n", {";\""}, false},
       {"BlankThenSemicolonIsMml", " ;x\r\n", {" ;x"}, false},
@@ -65,9 +82,15 @@ std::vector<LoadCase> LoadCases() {
       {"LfAfterCrLfEndsAnEmptyLine", "A\r\n\nB\r\n", {"A", "", "B"}, false},
       {"LfAtLineStartEndsAnEmptyLine", "\n;x\r\n", {""}, false},
       {"CrLfSplitAcrossReads", std::string(127, 'A') + "\r\nB\r\n", {a80, "B"}, false},
-      {"EndMarkAtReadBoundary", std::string(128, 'A') + "\x1A" "B", {a80}, false},
-      {"BinaryBytesAreBytes", std::string("\x00\xFF\x1B\x7F", 4) + "\r\n",
-       {std::string("\x00\xFF\x1B\x7F", 4)}, false},
+      {"EndMarkAtReadBoundary",
+       std::string(128, 'A') + "\x1A"
+                               "B",
+       {a80},
+       false},
+      {"BinaryBytesAreBytes",
+       std::string("\x00\xFF\x1B\x7F", 4) + "\r\n",
+       {std::string("\x00\xFF\x1B\x7F", 4)},
+       false},
   };
 }
 
@@ -103,7 +126,6 @@ struct FailureCase {
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
-
 class LoadFailure : public LoadingTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(LoadFailure, EndsWithTheErrorNumberAndLeavesTheScreen) {
@@ -121,12 +143,16 @@ TEST_P(LoadFailure, EndsWithTheErrorNumberAndLeavesTheScreen) {
   EXPECT_EQ(log.closes, c.closes);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadFailure,
     ::testing::Values(
-        FailureCase{"FirstReadFails", {.bytes = "C\r\n", .failingRead = 1, .readErrorNumber = 100}, 100, 0},
+        FailureCase{"FirstReadFails",
+                    {.bytes = "C\r\n", .failingRead = 1, .readErrorNumber = 100}, 100, 0},
         FailureCase{"LaterReadFails",
-                    {.bytes = std::string(400, 'C') + "\r\n", .failingRead = 3, .readErrorNumber = 161},
+                    {.bytes = std::string(400, 'C') + "\r\n",
+                     .failingRead = 3,
+                     .readErrorNumber = 161},
                     161, 0},
         // 700 lines of exactly one buffer each: the test for more text fails.
         FailureCase{"ReadFailsAfter700",
@@ -135,6 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     5, 0},
         FailureCase{"CloseFails", {.bytes = "C\r\n", .closeErrorNumber = 6}, 6, 1}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST_F(LoadingTest, NameInTheLoadingMessageIsBaseAndExtension) {
   ScoreBase = "A:\\";

@@ -14,7 +14,6 @@
 namespace kivro::testing {
 namespace {
 
-
 // The lines of a CR LF text, without their line ends; a line that is not
 // ended by CR LF comes back marked.
 std::vector<std::string> CrLfLines(const std::string& text) {
@@ -70,13 +69,13 @@ TEST_P(DemoScore, LinesFitAndHoldOnlyWhatPlays) {
         EXPECT_LE(telop.size() - 3, 38u) << "runs over the telop panel";
         break;
       }
-      case ScoreLineKind::Comment:
-        break;
+      case ScoreLineKind::Comment: break;
       case ScoreLineKind::Mml: {
         const std::string music = line.substr(0, line.find(';'));
         EXPECT_EQ(music.find_first_not_of(kMmlBytes), std::string::npos);
         // A dot without length digits before it has no effect.
-        for (std::size_t dot = music.find('.'); dot != std::string::npos; dot = music.find('.', dot + 1))
+        for (std::size_t dot = music.find('.'); dot != std::string::npos;
+             dot = music.find('.', dot + 1))
           EXPECT_TRUE(dot > 0 && std::isdigit(static_cast<unsigned char>(music[dot - 1])))
               << "a bare dot at byte " << dot + 1;
         break;
@@ -90,7 +89,8 @@ TEST_P(DemoScore, PlaysToItsEndWithEveryNoteSounding) {
   std::size_t noteLetters = 0;
   for (const std::string& line : CrLfLines(score)) {
     if (KindOfScoreLine(line) != ScoreLineKind::Mml) continue;
-    for (char c : line.substr(0, line.find(';'))) noteLetters += kNoteLetters.find(c) != std::string_view::npos;
+    for (char c : line.substr(0, line.find(';')))
+      noteLetters += kNoteLetters.find(c) != std::string_view::npos;
   }
 
   const ProgramRun run = Run(score);
@@ -147,7 +147,8 @@ TEST_P(DemoScore, BarsAndLengthAreTheMelodys) {
   int total = 0;
   for (std::size_t bar = 0; bar < melody.bars.size(); ++bar) {
     int length = 0;
-    while (next < units.size() && length < melody.bars[bar] * kUnitsPerQuarter) length += units[next++];
+    while (next < units.size() && length < melody.bars[bar] * kUnitsPerQuarter)
+      length += units[next++];
     EXPECT_EQ(length, melody.bars[bar] * kUnitsPerQuarter)
         << "bar " << bar + 1 << " is " << length / double(kUnitsPerQuarter) << " quarters long";
     total += length;

@@ -39,7 +39,6 @@ struct Ending {
 };
 void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
 
-
 class RestoreOnExitTest : public LoadingTest, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(RestoreOnExitTest, ClearsSilencesReleasesThenRunsTheOlderHandlers) {

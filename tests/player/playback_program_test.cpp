@@ -9,7 +9,6 @@
 namespace kivro::testing {
 namespace {
 
-
 using Events = std::vector<std::string>;
 using Delays = std::vector<std::uint16_t>;
 
@@ -50,6 +49,7 @@ TEST_P(PlaysToTheEnd, TonesAndWaitsInOrderThenExitCode0) {
   EXPECT_EQ(console.CursorY(), 1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scores, PlaysToTheEnd,
     ::testing::Values(
@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlayCase{"CommentAfterSemicolonInMml", "C;DEF\r\n",
                  {"start 523 @1000", "stop @1500", "silence @2000"}, {1000, 500, 500}}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST_F(PlaybackProgram, LoadingMessageIsClearedBySetUp) {
   const ProgramRun run = Run("C\r\n");

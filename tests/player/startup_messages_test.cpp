@@ -49,6 +49,7 @@ TEST_P(MessageTest, WritesExactlyThisAndKeepsTheScreen) {
   EXPECT_EQ(RowText(console.Screen(), 4).substr(0, start.size()), start);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Messages, MessageTest,
     ::testing::Values(
@@ -66,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"not_found_shows_a_japanese_name", {"\x8B\xC8"}, 1,  // 曲
                     "ファイル\"C:\\MUSIC\\曲.(MML|MDT)\"が見つかりません．\r\n"}),
     [](const ::testing::TestParamInfo<MessageCase>& row) { return std::string(row.param.label); });
+// clang-format on
 
 TEST_F(StartupTest, FindingTheFileWritesNothing) {
   dos.AddFile("C:\\MUSIC\\SONG.MML", "");

@@ -14,7 +14,7 @@ struct SearchCase {
   std::vector<Text> present;  // files that exist
   std::vector<Text> tried;    // every name opened, in order
   bool found;
-  Text dir, name, ext;        // the name parts afterwards
+  Text dir, name, ext;  // the name parts afterwards
 };
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.label; }
@@ -39,6 +39,7 @@ TEST_P(SearchTest, TriesTheCandidatesInOrder) {
 
 const Text kMusic = "C:\\MUSIC\\";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Names, SearchTest,
     ::testing::Values(
@@ -63,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"C:\\SONG.MML", "C:\\SONG.MDT"}, false, "C:\\", "SONG", ".MDT"},
         SearchCase{"single_dot_is_dropped", "a:\\x\\.\\y\\..\\z.mml", {}, {"A:\\X\\Z.MML"}, false,
                    "A:\\X\\", "Z", ".MML"},
-        SearchCase{"trailing_dot_dot_leaves_the_root", "c:\\music\\..", {}, {"C:\\.MML", "C:\\.MDT"},
-                   false, "C:\\", "", ".MDT"},
+        SearchCase{"trailing_dot_dot_leaves_the_root", "c:\\music\\..", {},
+                   {"C:\\.MML", "C:\\.MDT"}, false, "C:\\", "", ".MDT"},
         SearchCase{"final_dot_is_an_extension_of_its_own", "song.", {}, {kMusic + "SONG."}, false,
                    kMusic, "SONG", "."},
         SearchCase{"extension_cut_to_four_bytes", "song.mmlx", {kMusic + "SONG.MML"},
@@ -80,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"trailing_backslash_leaves_name_and_extension_empty", "music\\", {},
                    {kMusic + "MUSIC\\.MML", kMusic + "MUSIC\\.MDT"}, false, kMusic + "MUSIC\\", "",
                    ".MDT"},
-        SearchCase{"drive_alone_is_its_current_directory", "c:", {}, {kMusic + ".MML", kMusic + ".MDT"},
-                   false, kMusic, "", ".MDT"},
+        SearchCase{"drive_alone_is_its_current_directory", "c:", {},
+                   {kMusic + ".MML", kMusic + ".MDT"}, false, kMusic, "", ".MDT"},
         SearchCase{"leading_dot_name_is_kept", ".hidden", {}, {kMusic + ".HID"}, false, kMusic, "",
                    ".HID"},
         SearchCase{"three_dots_are_a_name", "...\\x", {},
@@ -95,9 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {kMusic + "\x95\x5C..\\SONG.MML", kMusic + "\x95\x5C..\\SONG.MDT"}, false,
                    kMusic + "\x95\x5C..\\", "SONG", ".MDT"},
         // Ｂ is 0x82 0x61: its second byte is the code of 'a'.
-        SearchCase{"second_byte_of_lower_case_code_stays", "\x82\x61x.mml", {kMusic + "\x82\x61X.MML"},
-                   {kMusic + "\x82\x61X.MML"}, true, kMusic, "\x82\x61X", ".MML"}),
+        SearchCase{"second_byte_of_lower_case_code_stays", "\x82\x61x.mml",
+                   {kMusic + "\x82\x61X.MML"}, {kMusic + "\x82\x61X.MML"}, true, kMusic,
+                   "\x82\x61X", ".MML"}),
     [](const ::testing::TestParamInfo<SearchCase>& row) { return std::string(row.param.label); });
+// clang-format on
 
 // A host with long names: when no DOS candidate opens, the name as typed
 // (uncut, with the default extensions when it has none) is tried last.
@@ -108,7 +111,7 @@ struct TypedCase {
   std::vector<Text> dosTried;
   std::vector<Text> typedTried;
   bool found;
-  Text shown;          // ScoreBase followed by ScoreExt afterwards
+  Text shown;               // ScoreBase followed by ScoreExt afterwards
   Text notFoundShows = {};  // the name in the not-found message
 };
 
@@ -134,6 +137,7 @@ TEST_P(TypedNameTest, ComesAfterEveryDosCandidate) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     LongNames, TypedNameTest,
     ::testing::Values(
@@ -165,6 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"missing song.MML", "missing song.MDT"}, false, kMusic + "MISSING .MDT",
                   kMusic + "MISSING .(MML|MDT)"}),
     [](const ::testing::TestParamInfo<TypedCase>& row) { return std::string(row.param.label); });
+// clang-format on
 
 TEST_F(StartupTest, MsDosHasNoTypedNameToFind) {
   dos.AddFile(kMusic + "beethoven9.mml", "T120 C\r\n");  // 8.3 cuts can never reach it
@@ -224,7 +229,8 @@ TEST_P(WordCountTest, AnyCountButOneShowsTheBannerAndEndsWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, WordCountTest,
-                         ::testing::Values(WordsCase{"none", {}}, WordsCase{"two", {"song", "song"}},
+                         ::testing::Values(WordsCase{"none", {}},
+                                           WordsCase{"two", {"song", "song"}},
                                            WordsCase{"three", {"a", "b", "c"}}),
                          [](const ::testing::TestParamInfo<WordsCase>& row) {
                            return std::string(row.param.label);
@@ -244,7 +250,8 @@ TEST_F(StartupTest, FoundFileIsOpenAtItsStart) {
   ASSERT_NE(ScoreFile, nullptr);
   std::vector<std::uint8_t> buffer(64);
   const ReadResult read = ScoreFile->Read(buffer);
-  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<long>(read.count)), "T150 L8 C\r\n");
+  EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + static_cast<long>(read.count)),
+            "T150 L8 C\r\n");
   EXPECT_EQ(dos.OpenFiles(), 1);
 }
 

@@ -28,8 +28,8 @@ std::vector<Edit> Edits(const std::vector<std::string>& a, const std::vector<std
   std::vector<std::vector<std::size_t>> common(n + 1, std::vector<std::size_t>(m + 1, 0));
   for (std::size_t i = n; i-- > 0;) {
     for (std::size_t j = m; j-- > 0;) {
-      common[i][j] = a[i] == b[j] ? common[i + 1][j + 1] + 1
-                                  : std::max(common[i + 1][j], common[i][j + 1]);
+      common[i][j] =
+          a[i] == b[j] ? common[i + 1][j + 1] + 1 : std::max(common[i + 1][j], common[i][j + 1]);
     }
   }
   std::vector<Edit> edits;
@@ -98,9 +98,9 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
   std::ostringstream expected;
   expected << in.rdbuf();
   if (expected.str() == actual) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "screen differs from " << golden
-                                       << " (- expected, + actual):\n"
-                                       << LineDiff(expected.str(), actual);
+  return ::testing::AssertionFailure()
+         << "screen differs from " << golden << " (- expected, + actual):\n"
+         << LineDiff(expected.str(), actual);
 }
 
 }  // namespace kivro::test

@@ -34,7 +34,7 @@ char HexDigit(unsigned value) { return "0123456789ABCDEF"[value & 0x0F]; }
 std::string Ruler() {
   std::string ruler = "    ";
   for (int column = 1; column <= TextScreen::kColumns; ++column) {
-    ruler += column % 10 == 0 ? static_cast<char>('0' + column / 10 % 10)
+    ruler += column % 10 == 0  ? static_cast<char>('0' + column / 10 % 10)
              : column % 5 == 0 ? '+'
                                : '.';
   }
@@ -80,8 +80,8 @@ std::string RenderAttributes(const TextScreen& screen, int firstRow, int lastRow
 
 std::string RenderSnapshot(const EmulatedConsole& console) {
   const TextScreen& screen = console.Screen();
-  return "characters\n" + RenderCharacters(screen) +
-         "colours (console colour per cell, hex)\n" + RenderColours(screen) +
+  return "characters\n" + RenderCharacters(screen) + "colours (console colour per cell, hex)\n" +
+         RenderColours(screen) +
          "attributes (. none, else hex: 1 blink, 2 reverse, 4 underline, 8 vertical line)\n" +
          RenderAttributes(screen) + "cursor " + std::to_string(console.CursorX()) + "," +
          std::to_string(console.CursorY()) + "\n";

@@ -60,7 +60,9 @@ class SimulatedFile : public DosFile {
 
 }  // namespace
 
-void SimulatedDos::AddFile(const Text& name, std::string bytes) { files_[name].bytes = std::move(bytes); }
+void SimulatedDos::AddFile(const Text& name, std::string bytes) {
+  files_[name].bytes = std::move(bytes);
+}
 
 void SimulatedDos::FailReadAt(const Text& name, std::size_t offset, int errorNumber) {
   StoredFile& file = files_[name];

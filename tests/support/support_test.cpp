@@ -32,6 +32,7 @@ class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, DecodesOrRejects) { EXPECT_EQ(DecodeCp932(GetParam().bytes), GetParam().utf8); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, DecodeTest,
     ::testing::Values(DecodeCase{"Kanji", "\x89\xB9\x8Ay", "音楽"},
@@ -45,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"Byte80", "\x80", std::nullopt},
                       DecodeCase{"ByteA0", "\xA0", std::nullopt}),
     [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
 std::string FirstRow(const EmulatedConsole& console) {
   const std::string plane = RenderCharacters(console.Screen(), 1, 1);
@@ -54,7 +56,12 @@ std::string FirstRow(const EmulatedConsole& console) {
 
 TEST(ScreenSnapshot, TwoColumnCharactersKeepTheGridAligned) {
   EmulatedConsole console;
-  console.WriteText("\x89\xB9" "a\x83\xBF" "b\x85\x40" "c", true);
+  console.WriteText(
+      "\x89\xB9"
+      "a\x83\xBF"
+      "b\x85\x40"
+      "c",
+      true);
   // 音 is drawn two columns wide; α is narrow and gets a blank for its second
   // column; the undecodable code shows as the two-column missing-character mark.
   const std::string aligned = " 1 |音aα b〓c ";
@@ -77,8 +84,7 @@ TEST(ScreenSnapshot, PlanesShowColourAttributesAndCursor) {
 }
 
 TEST(LineDiff, ShowsChangedLinesWithContext) {
-  EXPECT_EQ(LineDiff("a\nb\nc\nd\ne\nf\ng\n", "a\nb\nc\nd\nE\nf\ng\n"),
-            " c\n d\n-e\n+E\n f\n g\n");
+  EXPECT_EQ(LineDiff("a\nb\nc\nd\ne\nf\ng\n", "a\nb\nc\nd\nE\nf\ng\n"), " c\n d\n-e\n+E\n f\n g\n");
   EXPECT_EQ(LineDiff("same\n", "same\n"), "");
   EXPECT_EQ(LineDiff("x\n", "x\ny\n"), " x\n+y\n");
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/files/utf8_score_file.h"
 #include "bench/player/in_memory_file.h"
+#include "host/files/utf8_score_file.h"
 
 namespace kivro {
 namespace {

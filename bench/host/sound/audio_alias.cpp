@@ -21,7 +21,9 @@ std::uint16_t TableHz(int note) {
 }
 
 void PrintAliasTable() {
-  std::printf("alias level per pitch at %d Hz (strongest non-odd-harmonic component vs the fundamental)\n", kRate);
+  std::printf(
+      "alias level per pitch at %d Hz (strongest non-odd-harmonic component vs the fundamental)\n",
+      kRate);
   std::printf("note     Hz  harmonics  fundamental dBFS  alias dB  at Hz\n");
   double worst = -1000;
   for (int note = 1; note <= 96; ++note) {

@@ -33,22 +33,26 @@ int main(int argc, char** argv) {
   std::printf("tones: %zu scheduled, %zu heard\n", plan.size(), found.size());
   if (found.size() != plan.size() || plan.empty()) return 1;
 
-  const auto ms = [&](std::int64_t frames) { return 1000.0 * static_cast<double>(frames) / rec.rate; };
+  const auto ms = [&](std::int64_t frames) {
+    return 1000.0 * static_cast<double>(frames) / rec.rate;
+  };
   double worstOnset = 0, worstDuration = 0, worstPitch = 0, sumOnset = 0;
   for (std::size_t i = 0; i < plan.size(); ++i) {
     const double onset = ms(found[i].firstFrame - found[0].firstFrame);
     const double onsetError = onset - (plan[i].onsetMs - plan[0].onsetMs);
-    const double heard = ms(found[i].endFrame - found[i].firstFrame) + kivro::ToneRenderer::kArticulationMs;
+    const double heard =
+        ms(found[i].endFrame - found[i].firstFrame) + kivro::ToneRenderer::kArticulationMs;
     worstOnset = std::max(worstOnset, std::fabs(onsetError));
     sumOnset += std::fabs(onsetError);
     worstDuration = std::max(worstDuration, std::fabs(heard - plan[i].durationMs));
     worstPitch = std::max(worstPitch, std::fabs(found[i].hz - plan[i].hz));
   }
-  const double drift = ms(found.back().firstFrame - found[0].firstFrame) - (plan.back().onsetMs - plan[0].onsetMs);
-  std::printf("onset error per note: mean %.3f ms, max %.3f ms\n", sumOnset / static_cast<double>(plan.size()),
-              worstOnset);
-  std::printf("drift at the last onset (%.1f s in): %.3f ms\n", (plan.back().onsetMs - plan[0].onsetMs) / 1000,
-              drift);
+  const double drift =
+      ms(found.back().firstFrame - found[0].firstFrame) - (plan.back().onsetMs - plan[0].onsetMs);
+  std::printf("onset error per note: mean %.3f ms, max %.3f ms\n",
+              sumOnset / static_cast<double>(plan.size()), worstOnset);
+  std::printf("drift at the last onset (%.1f s in): %.3f ms\n",
+              (plan.back().onsetMs - plan[0].onsetMs) / 1000, drift);
   std::printf("duration error: max %.3f ms; pitch error: max %.3f Hz\n", worstDuration, worstPitch);
   return 0;
 }

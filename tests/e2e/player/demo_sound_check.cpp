@@ -14,12 +14,12 @@
 
 #include "console/console.h"
 #include "console/exit_chain.h"
-#include "host/sound/tone_renderer.h"
 #include "console/virtual_devices.h"
 #include "engine/player_state.h"
-#include "player/player.h"
+#include "host/sound/tone_renderer.h"
 #include "measure/tone_analysis.h"
 #include "measure/wav_file.h"
+#include "player/player.h"
 #include "tests/support/run_wide_guard.h"
 #include "tests/support/simulated_dos.h"
 

@@ -1,8 +1,9 @@
 // Plays the sound fixture through the MML engine on the host's real audio
 // output (the screen is a virtual one), then ends. Prints the fixture's
 // length in ms first. With "--busy-ms N" the player spends N ms of its own
-// between notes (in the keyboard poll), as a slow terminal would make it. Exit codes: 0 played, 3 no audio output (the reason on
-// stderr), 4 the stream died on the way.
+// between notes (in the keyboard poll), as a slow terminal would make it.
+// Exit codes: 0 played, 3 no audio output (the reason on stderr), 4 the
+// stream died on the way.
 
 #include <time.h>
 

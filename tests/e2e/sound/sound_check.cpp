@@ -27,7 +27,9 @@ class RecordedFixture : public ::testing::Test {
     found_ = FindTones(recording_.samples, recording_.rate);
     expected_ = ExpectedTones();
   }
-  double Ms(std::int64_t frames) const { return 1000.0 * static_cast<double>(frames) / recording_.rate; }
+  double Ms(std::int64_t frames) const {
+    return 1000.0 * static_cast<double>(frames) / recording_.rate;
+  }
 
   Recording recording_;
   std::vector<FoundTone> found_;
@@ -38,7 +40,8 @@ TEST_F(RecordedFixture, EveryNoteIsHeardOnceAsItsOwnTone) {
   std::string heard;
   for (const FoundTone& t : found_) {
     heard += "  at " + std::to_string(Ms(t.firstFrame)) + " ms for " +
-             std::to_string(Ms(t.endFrame - t.firstFrame)) + " ms: " + std::to_string(t.hz) + " Hz\n";
+             std::to_string(Ms(t.endFrame - t.firstFrame)) + " ms: " + std::to_string(t.hz) +
+             " Hz\n";
   }
   ASSERT_EQ(found_.size(), expected_.size()) << "heard:\n" << heard;
 }
@@ -47,7 +50,8 @@ TEST_F(RecordedFixture, PitchesMatchTheFrequencyTable) {
   ASSERT_EQ(found_.size(), expected_.size());
   for (std::size_t i = 0; i < found_.size(); ++i) {
     const double tolerance = std::max(1.0, 0.005 * expected_[i].hz);
-    EXPECT_NEAR(found_[i].hz, expected_[i].hz, tolerance) << "tone " << i << ", note " << expected_[i].note;
+    EXPECT_NEAR(found_[i].hz, expected_[i].hz, tolerance)
+        << "tone " << i << ", note " << expected_[i].note;
   }
 }
 
@@ -63,7 +67,8 @@ TEST_F(RecordedFixture, DurationsAndOnsetsAreExactToAMillisecond) {
     EXPECT_NEAR(onset, static_cast<double>(expected_[i].onsetMs), 1.0) << "onset of tone " << i;
     if (i > 0) {
       const double interval = Ms(found_[i].firstFrame - found_[i - 1].firstFrame);
-      EXPECT_NEAR(interval, static_cast<double>(expected_[i].onsetMs - expected_[i - 1].onsetMs), 1.0)
+      EXPECT_NEAR(interval, static_cast<double>(expected_[i].onsetMs - expected_[i - 1].onsetMs),
+                  1.0)
           << "from tone " << i - 1 << " to tone " << i;
     }
   }

@@ -52,6 +52,7 @@ TEST_P(CharacterLength, IsTheWellFormedLengthOnly) {
   EXPECT_EQ(Utf8CharacterLength(GetParam().bytes), GetParam().length);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Utf8, CharacterLength,
     ::testing::Values(LengthCase{"ascii", "a", 1}, LengthCase{"two_bytes", "\xC3\xA9", 2},
@@ -66,6 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"continuation_missing", "\xE3\x41\x82", 0},
                       LengthCase{"cut_short", "\xE3\x81", kUtf8Truncated}),
     [](const ::testing::TestParamInfo<LengthCase>& row) { return std::string(row.param.label); });
+// clang-format on
 
 struct DetectCase {
   const char* label;
@@ -80,6 +82,7 @@ TEST_P(Detection, TellsUtf8FromShiftJis) {
   EXPECT_EQ(IsUtf8Score(GetParam().head, GetParam().whole), GetParam().utf8);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scores, Detection,
     ::testing::Values(
@@ -100,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"cut_character_at_the_end_of_the_look_ahead", "\xE6\xAD\x8C\xE6\xAD", false,
                    true}),
     [](const ::testing::TestParamInfo<DetectCase>& row) { return std::string(row.param.label); });
+// clang-format on
 
 struct ConvertCase {
   const char* label;
@@ -114,10 +118,12 @@ TEST_P(Conversion, GivesCp932) {
   EXPECT_EQ(ThroughScoreFile(GetParam().utf8, log).bytes, GetParam().cp932);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scores, Conversion,
     ::testing::Values(
-        ConvertCase{"kana_and_line_ends", ";\"さくら\r\nA\nB\rC", ";\"\x82\xB3\x82\xAD\x82\xE7\r\nA\nB\rC"},
+        ConvertCase{"kana_and_line_ends", ";\"さくら\r\nA\nB\rC",
+                    ";\"\x82\xB3\x82\xAD\x82\xE7\r\nA\nB\rC"},
         ConvertCase{"half_width_katakana", "ｻｸﾗ", "\xBB\xB8\xD7"},
         ConvertCase{"byte_order_mark_dropped", "\xEF\xBB\xBF;\"歌", ";\"\x89\xCC"},
         ConvertCase{"byte_order_mark_only_at_the_start", "歌\xEF\xBB\xBF", "\x89\xCC\x81\xAC"},
@@ -127,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"end_mark_and_after_it", "歌\x1A" "CDE", "\x89\xCC\x1A" "CDE"},
         ConvertCase{"shift_jis_stays_as_it_is", "\x89\xCC\x95\x5C\r\n", "\x89\xCC\x95\x5C\r\n"}),
     [](const ::testing::TestParamInfo<ConvertCase>& row) { return std::string(row.param.label); });
+// clang-format on
 
 TEST(Utf8ScoreFile, LongScoreIsConvertedAcrossEveryPieceBoundary) {
   // Three-byte characters from just before the look-ahead's end on, so one
@@ -144,8 +151,8 @@ TEST(Utf8ScoreFile, LongScoreIsConvertedAcrossEveryPieceBoundary) {
 TEST(Utf8ScoreFile, FailedReadComesAfterTheBytesBeforeIt) {
   MemoryFileLog log;
   // The memory file gives at most the bytes asked for: the third read fails.
-  const Drained drained = ThroughScoreFile(
-      std::string(200 * 1024, 'C'), log, {.bytes = {}, .failingRead = 3, .readErrorNumber = 161});
+  const Drained drained = ThroughScoreFile(std::string(200 * 1024, 'C'), log,
+                                           {.bytes = {}, .failingRead = 3, .readErrorNumber = 161});
   EXPECT_EQ(drained.errorNumber, 161);
   EXPECT_EQ(drained.bytes, std::string(128 * 1024, 'C'));
 }
@@ -153,7 +160,8 @@ TEST(Utf8ScoreFile, FailedReadComesAfterTheBytesBeforeIt) {
 class DemoScoreEncoding : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DemoScoreEncoding, ShiftJisScoreIsReadAsItIs) {
-  const std::string score = test::ReadWholeFile(std::string(KIVRO_EXAMPLES_DIR) + "/" + GetParam() + ".mml");
+  const std::string score =
+      test::ReadWholeFile(std::string(KIVRO_EXAMPLES_DIR) + "/" + GetParam() + ".mml");
   ASSERT_FALSE(score.empty());
   EXPECT_FALSE(IsUtf8Score(score, true));
   MemoryFileLog log;
@@ -163,14 +171,16 @@ TEST_P(DemoScoreEncoding, ShiftJisScoreIsReadAsItIs) {
 TEST_P(DemoScoreEncoding, ItsUtf8SourceReadsAsTheScoreWithLfLineEnds) {
   const std::string source =
       test::ReadWholeFile(std::string(KIVRO_DEMO_SOURCES_DIR) + "/" + GetParam() + ".txt");
-  std::string score = test::ReadWholeFile(std::string(KIVRO_EXAMPLES_DIR) + "/" + GetParam() + ".mml");
+  std::string score =
+      test::ReadWholeFile(std::string(KIVRO_EXAMPLES_DIR) + "/" + GetParam() + ".mml");
   for (std::size_t at; (at = score.find("\r\n")) != std::string::npos;) score.erase(at, 1);
   ASSERT_TRUE(IsUtf8Score(source, true));
   MemoryFileLog log;
   EXPECT_EQ(ThroughScoreFile(source, log).bytes, score);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, DemoScoreEncoding, ::testing::Values("sakura", "hotaru", "kanki"));
+INSTANTIATE_TEST_SUITE_P(Examples, DemoScoreEncoding,
+                         ::testing::Values("sakura", "hotaru", "kanki"));
 
 // The conversion comes before the line rules and cuts: 40 kana are 120
 // bytes of UTF-8 and 80 of CP932, so the line is stored whole.
@@ -182,8 +192,8 @@ TEST_F(LoadingTest, Utf8ScoreIsCutAsCp932) {
     kanaCp932 += "\x82\xA0";
   }
   const std::string score = ";\"$60歌\n" + kana + "\n; a comment\nCDE";
-  const LoadOutcome outcome =
-      Load(std::make_unique<Utf8ScoreFile>(std::make_unique<MemoryFile>(MemoryFileScript{.bytes = score}, log)));
+  const LoadOutcome outcome = Load(std::make_unique<Utf8ScoreFile>(
+      std::make_unique<MemoryFile>(MemoryFileScript{.bytes = score}, log)));
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.stored, (std::vector<std::string>{";\"$60\x89\xCC", kanaCp932, "CDE"}));
   EXPECT_EQ(test::DecodeCp932(outcome.stored[0]), std::optional<std::string>(";\"$60歌"));

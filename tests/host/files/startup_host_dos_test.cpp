@@ -73,8 +73,8 @@ std::optional<std::string> ReadAll(DosFile& file) {
 struct FindCase {
   const char* label;
   std::vector<std::pair<std::string, std::string>> present;  // relative name, bytes
-  std::string asked;                                          // relative host spelling
-  std::optional<std::string> bytes;                           // what opens, or nothing
+  std::string asked;                                         // relative host spelling
+  std::optional<std::string> bytes;                          // what opens, or nothing
 };
 
 void PrintTo(const FindCase& c, std::ostream* os) { *os << c.label; }
@@ -93,14 +93,18 @@ TEST_P(HostFindTest, OpensTheRightEntry) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Entries, HostFindTest,
     ::testing::Values(
         FindCase{"any_case", {{"Music/song.mml", "a"}}, "music/SONG.MML", "a"},
-        FindCase{"exact_match_first", {{"SONG.MML", "upper"}, {"song.mml", "lower"}}, "song.mml", "upper"},
-        FindCase{"first_case_variant_in_byte_order", {{"song.mml", "s"}, {"Song.mml", "S"}}, "song.mml", "S"},
+        FindCase{"exact_match_first", {{"SONG.MML", "upper"}, {"song.mml", "lower"}}, "song.mml",
+                 "upper"},
+        FindCase{"first_case_variant_in_byte_order", {{"song.mml", "s"}, {"Song.mml", "S"}},
+                 "song.mml", "S"},
         FindCase{"japanese_directory", {{"音楽/曲.mml", "j"}}, "音楽/曲.mml", "j"},
-        FindCase{"directory_named_by_a_yen_sign", {{"¥/x.mml", "y"}, {"x.mml", "no"}}, "¥/x.mml", "y"},
+        FindCase{"directory_named_by_a_yen_sign", {{"¥/x.mml", "y"}, {"x.mml", "no"}}, "¥/x.mml",
+                 "y"},
         // 〜 (U+301C) comes back from CP932 as ～ (U+FF5E); matching in Shift-JIS still finds it.
         FindCase{"name_with_a_one_way_character", {{"〜/x.mml", "w"}}, "〜/x.mml", "w"},
         FindCase{"directory_is_never_opened", {{"song.mml/", ""}}, "song.mml", std::nullopt},
@@ -108,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindCase{"missing_file", {{"song.mml", "s"}}, "song.mdt", std::nullopt},
         FindCase{"file_is_no_directory", {{"song.mml", "s"}}, "song.mml/x", std::nullopt}),
     [](const ::testing::TestParamInfo<FindCase>& row) { return std::string(row.param.label); });
+// clang-format on
 
 TEST(HostDos, FifoOpensWithoutWaitingForAWriter) {
   HostDirectory directory;
@@ -158,12 +163,14 @@ TEST(HostDos, RelativeNamesFollowTheRealWorkingDirectory) {
   fs::current_path(directory.Root() / "music");
   HostDos queried;
   ASSERT_TRUE(queried.CurrentDirectory('C').has_value());
-  const std::unique_ptr<DosFile> relative = queried.OpenForReading(directory.DosName("music/song.mml"));
+  const std::unique_ptr<DosFile> relative =
+      queried.OpenForReading(directory.DosName("music/song.mml"));
   ASSERT_NE(relative, nullptr);
   EXPECT_EQ(ReadAll(*relative), std::optional<std::string>("m"));
   // Without the query the same name is an absolute one: the first case variant.
   HostDos absolute;
-  const std::unique_ptr<DosFile> first = absolute.OpenForReading(directory.DosName("music/song.mml"));
+  const std::unique_ptr<DosFile> first =
+      absolute.OpenForReading(directory.DosName("music/song.mml"));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(ReadAll(*first), std::optional<std::string>("M"));
 }
@@ -229,7 +236,8 @@ struct TypedHostCase {
 
 void PrintTo(const TypedHostCase& c, std::ostream* os) { *os << c.label; }
 
-class TypedHostTest : public HostStartupTest, public ::testing::WithParamInterface<TypedHostCase> {};
+class TypedHostTest : public HostStartupTest,
+                      public ::testing::WithParamInterface<TypedHostCase> {};
 
 TEST_P(TypedHostTest, OpensTheTypedName) {
   const TypedHostCase& c = GetParam();
@@ -246,6 +254,7 @@ TEST_P(TypedHostTest, OpensTheTypedName) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     LongNames, TypedHostTest,
     ::testing::Values(
@@ -269,7 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
         TypedHostCase{"directory_is_never_opened", {{"long songs.mml/", ""}}, "",
                       "long songs.mml", std::nullopt},
         TypedHostCase{"missing", {{"beethoven9.mml", "b"}}, "", "beethoven10.mml", std::nullopt}),
-    [](const ::testing::TestParamInfo<TypedHostCase>& row) { return std::string(row.param.label); });
+    [](const ::testing::TestParamInfo<TypedHostCase>& row) {
+      return std::string(row.param.label);
+    });
+// clang-format on
 
 }  // namespace
 }  // namespace kivro::test

@@ -28,6 +28,7 @@ TEST_P(HostNameTest, ConvertsAndComesBackUnchanged) {
   EXPECT_EQ(SplitDosNames(HostNameToDos(c.host)).size(), 1u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Names, HostNameTest,
     ::testing::Values(
@@ -42,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"byte_that_is_no_utf8", "x\xFFy", "x\x85\xC0y"},
         NameCase{"truncated_sequence", "\xE6\x9B", "\x85\xA7\x85\x5B"}),
     [](const ::testing::TestParamInfo<NameCase>& row) { return std::string(row.param.label); });
+// clang-format on
 
 TEST(HostPaths, SeparatorsSurviveEveryKindOfName) {
   const Text dos = HostPathToDos("home/表/¥/\xF0\x9F\x8E\xB5/a\\b/song");

@@ -20,9 +20,10 @@ TEST(FrameSchedule, FramesComeFromTheRunningTotal) {
       {"one ms at 48 kHz", 48000, {1}, 1000 + 48},
       {"one ms at 44.1 kHz rounds down", 44100, {1}, 1000 + 44},
       {"5 ms at 44.1 kHz rounds half up", 44100, {5}, 1000 + 221},
-      {"a thousand 1 ms waits at 44.1 kHz", 44100, std::vector<std::uint32_t>(1000, 1), 1000 + 44100},
-      {"an hour of 63 ms notes at 44.1 kHz",
-       44100, std::vector<std::uint32_t>(57143, 63), 1000 + 158760397},
+      {"a thousand 1 ms waits at 44.1 kHz", 44100, std::vector<std::uint32_t>(1000, 1),
+       1000 + 44100},
+      {"an hour of 63 ms notes at 44.1 kHz", 44100, std::vector<std::uint32_t>(57143, 63),
+       1000 + 158760397},
       {"zero waits", 48000, {0, 0, 0}, 1000},
   };
   for (const Case& c : cases) {

@@ -57,8 +57,8 @@ TEST(ToneQuality, EveryPitchStaysClearOfClippingAndHasNoDc) {
     EXPECT_LT(std::fabs(sum / SquareWavetable::kSize), 1e-6) << "DC of note " << note;
     // The rendered level: the plateau at kLevel, the overshoot below -12 dBFS.
     const auto x = audio_test::RenderSteadyTone(hz, kRate, 4800);
-    const float rendered = std::accumulate(x.begin(), x.end(), 0.0f,
-                                           [](float m, float v) { return std::max(m, std::fabs(v)); });
+    const float rendered = std::accumulate(
+        x.begin(), x.end(), 0.0f, [](float m, float v) { return std::max(m, std::fabs(v)); });
     EXPECT_GT(rendered, 0.18f) << "level of note " << note;
     EXPECT_LT(rendered, 0.25f) << "peak of note " << note;
   }
@@ -68,8 +68,8 @@ TEST(ToneQuality, TopPitchesCarryNoAudibleAliases) {
   // The strongest component that is no odd harmonic, against the fundamental.
   for (int note = 73; note <= 96; ++note) {
     const auto report = audio_test::MeasureAliases(TableHz(note), kRate);
-    EXPECT_LT(report.aliasDb, -60.0) << "note " << note << ": " << report.aliasDb << " dB at "
-                                     << report.aliasHz << " Hz";
+    EXPECT_LT(report.aliasDb, -60.0)
+        << "note " << note << ": " << report.aliasDb << " dB at " << report.aliasHz << " Hz";
   }
 }
 

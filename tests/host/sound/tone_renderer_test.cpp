@@ -35,14 +35,16 @@ class Schedule {
       events_.push_back({t.stop, nullptr});
     }
   }
-  std::vector<float> Render(std::int64_t frames, std::size_t bufferFrames, std::int64_t leadFrames) const {
+  std::vector<float> Render(std::int64_t frames, std::size_t bufferFrames,
+                            std::int64_t leadFrames) const {
     ToneRenderer renderer(kRate);
     ToneEventQueue queue;
     std::vector<float> out;
     std::size_t next = 0;
     while (static_cast<std::int64_t>(out.size()) < frames) {
       const std::int64_t end = renderer.Position() + static_cast<std::int64_t>(bufferFrames);
-      while (next < events_.size() && events_[next].frame - leadFrames <= end) queue.Push(events_[next++]);
+      while (next < events_.size() && events_[next].frame - leadFrames <= end)
+        queue.Push(events_[next++]);
       std::vector<float> buffer(bufferFrames);
       renderer.Render(buffer, queue);
       out.insert(out.end(), buffer.begin(), buffer.end());
@@ -81,17 +83,18 @@ std::vector<std::pair<std::int64_t, std::int64_t>> SoundingRuns(const std::vecto
 
 TEST(ToneRenderer, EachToneSoundsFromItsOnsetToItsArticulationGap) {
   const std::vector<Tone> tones = {
-      {523, 100, 24100},      // 500 ms
-      {523, 24100, 36100},    // the same note again, 250 ms
-      {33, 40000, 59200},     // the bottom note after a rest, 400 ms
-      {7902, 59200, 62200},   // the top note, 62.5 ms
-      {440, 62200, 62296},    // 2 ms: keeps half its time
-      {1047, 70001, 70002},   // one frame: too short to sound
+      {523, 100, 24100},     // 500 ms
+      {523, 24100, 36100},   // the same note again, 250 ms
+      {33, 40000, 59200},    // the bottom note after a rest, 400 ms
+      {7902, 59200, 62200},  // the top note, 62.5 ms
+      {440, 62200, 62296},   // 2 ms: keeps half its time
+      {1047, 70001, 70002},  // one frame: too short to sound
   };
   const auto x = Schedule(tones).Render(80000, 480, 2400);
   const auto runs = SoundingRuns(x);
   ASSERT_EQ(runs.size(), 5u);
-  const std::int64_t expectedEnd[] = {24100 - kGap, 36100 - kGap, 59200 - kGap, 62200 - kGap, 62248};
+  const std::int64_t expectedEnd[] = {24100 - kGap, 36100 - kGap, 59200 - kGap, 62200 - kGap,
+                                      62248};
   for (std::size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE("tone " + std::to_string(i) + " at " + std::to_string(tones[i].hz) + " Hz");
     // Phase 0 is a zero crossing: the onset frame itself is 0, the next is not.
@@ -101,7 +104,8 @@ TEST(ToneRenderer, EachToneSoundsFromItsOnsetToItsArticulationGap) {
 }
 
 TEST(ToneRenderer, OutputIsTheSameWhateverTheBufferSize) {
-  const Schedule schedule({{262, 7, 4807}, {262, 4807, 9607}, {880, 9700, 9800}, {7902, 9800, 14000}});
+  const Schedule schedule(
+      {{262, 7, 4807}, {262, 4807, 9607}, {880, 9700, 9800}, {7902, 9800, 14000}});
   const auto reference = schedule.Render(15000, 15000, 15000);
   for (const std::size_t buffer : {1u, 7u, 64u, 333u, 480u, 1024u}) {
     EXPECT_EQ(schedule.Render(15000, buffer, 480), reference) << buffer << "-frame buffers";
@@ -130,10 +134,12 @@ TEST(ToneRenderer, ALateStopRampsOutInsteadOfCutting) {
   const int ramp = renderer.RampFrames();
   const float peak = 1.2f * ToneRenderer::kLevel;
   for (int i = 0; i < ramp; ++i) {
-    EXPECT_LE(std::fabs(after[i]), peak * static_cast<float>(ramp - i + 1) / static_cast<float>(ramp))
+    EXPECT_LE(std::fabs(after[i]),
+              peak * static_cast<float>(ramp - i + 1) / static_cast<float>(ramp))
         << "frame " << i << " after the stop";
   }
-  for (std::size_t i = static_cast<std::size_t>(ramp); i < after.size(); ++i) ASSERT_EQ(after[i], 0.0f);
+  for (std::size_t i = static_cast<std::size_t>(ramp); i < after.size(); ++i)
+    ASSERT_EQ(after[i], 0.0f);
   EXPECT_GT(std::fabs(after[0]), 0.0f);  // it was sounding: no cut to silence
 }
 

@@ -9,8 +9,8 @@
 
 #include "console/console.h"
 #include "console/exit_chain.h"
-#include "host/terminal/host_console.h"
 #include "console/virtual_devices.h"
+#include "host/terminal/host_console.h"
 
 namespace {
 

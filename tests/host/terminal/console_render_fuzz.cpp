@@ -25,14 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = std::min<std::size_t>(control & 0x0F, size - at);
     const std::string_view bytes(reinterpret_cast<const char*>(data + at), length);
     at += length;
-    if (control & 0x10) console.SetCursor(static_cast<std::uint8_t>(length * 5), static_cast<std::uint8_t>(control >> 3));
+    if (control & 0x10)
+      console.SetCursor(static_cast<std::uint8_t>(length * 5),
+                        static_cast<std::uint8_t>(control >> 3));
     console.SetTextColor(control >> 4);
     console.SetVerticalLine(control & 0x20);
     console.WriteText(bytes, (control & 0x40) != 0);
     teletype.Text(bytes, (control & 0x40) != 0);
     renderer.Render(&shown, console.Screen(), console.CursorX(), console.CursorY());
     shown = console.Screen();
-    if (!renderer.Render(&shown, console.Screen(), console.CursorX(), console.CursorY()).empty()) std::abort();
+    if (!renderer.Render(&shown, console.Screen(), console.CursorX(), console.CursorY()).empty())
+      std::abort();
   }
   return 0;
 }

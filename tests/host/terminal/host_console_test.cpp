@@ -8,10 +8,10 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <chrono>
 #include <thread>
 
 #include "console/console.h"
@@ -28,8 +28,8 @@ constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 constexpr std::string_view kGiveBack = "\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?25h\x1b[?1049l";
 
 bool Raw(const termios& modes) {
-  return (modes.c_lflag & ICANON) == 0 && (modes.c_lflag & ECHO) == 0 && (modes.c_lflag & ISIG) != 0 &&
-         (modes.c_oflag & OPOST) == 0;
+  return (modes.c_lflag & ICANON) == 0 && (modes.c_lflag & ECHO) == 0 &&
+         (modes.c_lflag & ISIG) != 0 && (modes.c_oflag & OPOST) == 0;
 }
 
 class Pipe {
@@ -47,7 +47,8 @@ class Pipe {
     fds_[1] = -1;
     std::string text;
     char buffer[256];
-    for (ssize_t n; (n = read(fds_[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = read(fds_[0], buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
     return text;
   }
 
@@ -94,8 +95,8 @@ class ScopedTerm {
 
 TEST(HostConsoleOptions, TerminalsThatCannotMoveTheCursorGetPlainText) {
   const std::pair<const char*, bool> cases[] = {
-      {"dumb", false}, {"", false}, {nullptr, false},
-      {"xterm-256color", true}, {"screen", true}, {"linux", true}, {"dumber", true}};
+      {"dumb", false},  {"", false},     {nullptr, false}, {"xterm-256color", true},
+      {"screen", true}, {"linux", true}, {"dumber", true}};
   for (const auto& [term, terminal] : cases) {
     ScopedTerm scoped(term);
     EXPECT_EQ(HostConsoleOptions::FromEnvironment().terminalPath.empty(), !terminal)
@@ -281,7 +282,9 @@ TEST_F(HostConsoleTest, ResizeRedrawsEverythingThatFits) {
   SetCursor(1, 1);
   terminal.Mark("#");
   const std::string redraw = terminal.ReadUntil("#");
-  EXPECT_EQ(redraw.rfind("\x1b[0m\x1b[2J\x1b[1;1H\x1b[0;97;40m" + std::string(40, ' ') + "\x1b[2;1H", 0), 0u)
+  EXPECT_EQ(
+      redraw.rfind("\x1b[0m\x1b[2J\x1b[1;1H\x1b[0;97;40m" + std::string(40, ' ') + "\x1b[2;1H", 0),
+      0u)
       << redraw;
   EXPECT_EQ(redraw.find("\x1b[11;1H"), std::string::npos);  // row 11 is off the terminal
 }
@@ -294,7 +297,8 @@ TEST_F(HostConsoleTest, ResumeTakesTerminalAgainAndRedraws) {
   ClearScreen();
   terminal.Mark("#0");
   terminal.ReadUntil("#0");
-  terminal.SetModes(terminal.ModesAtOpening());  // what a job-control shell does while the program is stopped
+  terminal.SetModes(
+      terminal.ModesAtOpening());  // what a job-control shell does while the program is stopped
   raise(SIGCONT);
   SetCursor(1, 1);
   terminal.Mark("#");
@@ -331,8 +335,16 @@ struct ProbeCase {
 
 TEST_F(HostConsoleTest, AmbiguousWidthProbe) {
   const ProbeCase cases[] = {
-      {"narrow", "\x1b[3;1R" "k" "\x1b[3;2R", false},
-      {"wide", "\x1b[3;1R" "k" "\x1b[3;3R", true},
+      {"narrow",
+       "\x1b[3;1R"
+       "k"
+       "\x1b[3;2R",
+       false},
+      {"wide",
+       "\x1b[3;1R"
+       "k"
+       "\x1b[3;3R",
+       true},
       {"no answer", "k", false},
   };
   for (const ProbeCase& test : cases) {

@@ -86,7 +86,8 @@ class ModelTerminal {
   void Put(const std::string& character) {
     const int width = TerminalColumns(character);
     if (width < 1 || width > 2) throw std::runtime_error("character without width: " + character);
-    if (column_ + width - 1 > kColumns) return;  // does not fit: terminals drop it with autowrap off
+    if (column_ + width - 1 > kColumns)
+      return;  // does not fit: terminals drop it with autowrap off
     EraseAround(column_);
     if (width == 2) EraseAround(column_ + 1);
     cells_[Index(column_, row_)] = character;

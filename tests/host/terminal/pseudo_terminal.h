@@ -46,7 +46,8 @@ class PseudoTerminal {
   // which only guards against a hang; the caller checks the content).
   std::string ReadUntil(std::string_view needle) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (received_.find(needle) == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
+    while (received_.find(needle) == std::string::npos &&
+           std::chrono::steady_clock::now() < giveUp) {
       pollfd ready{master_, POLLIN, 0};
       if (poll(&ready, 1, 50) <= 0) continue;
       char buffer[512];

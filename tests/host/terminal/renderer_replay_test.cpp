@@ -31,10 +31,22 @@ std::string Expected(const TextScreen& screen, CellGlyphs& glyphs, int column, i
 // Byte strings the program could write: text, kanji, graphic bytes, control
 // bytes, codes without a character.
 const std::vector<std::pair<std::string, bool>> kPieces = {
-    {"hello", true},         {"\x82\xa0\x82\xa2", true}, {"\x88\x9f", true},   {"\x87\x40", true},
-    {"\x83\x9f", true},      {"\x84\xbf", true},         {"\xb6\xc5", true},   {"\x9c\x95\x95\x9d", false},
-    {"\x8a\x8e\x8a", false}, {"\x01\x1b\x1c", true},     {"\r\n", true},       {"\x82", true},
-    {" ", true},             {"\xf1\xf2", false},        {"\b", true},         {"\xe8\xe9\xea", false},
+    {"hello", true},
+    {"\x82\xa0\x82\xa2", true},
+    {"\x88\x9f", true},
+    {"\x87\x40", true},
+    {"\x83\x9f", true},
+    {"\x84\xbf", true},
+    {"\xb6\xc5", true},
+    {"\x9c\x95\x95\x9d", false},
+    {"\x8a\x8e\x8a", false},
+    {"\x01\x1b\x1c", true},
+    {"\r\n", true},
+    {"\x82", true},
+    {" ", true},
+    {"\xf1\xf2", false},
+    {"\b", true},
+    {"\xe8\xe9\xea", false},
 };
 
 TEST(RendererReplay, ModelTerminalMatchesEveryFrame) {
@@ -50,7 +62,8 @@ TEST(RendererReplay, ModelTerminalMatchesEveryFrame) {
     if (choice < 2) {
       console.ClearScreen();
     } else if (choice < 25) {
-      console.SetCursor(static_cast<std::uint8_t>(random() % 82), static_cast<std::uint8_t>(random() % 27));
+      console.SetCursor(static_cast<std::uint8_t>(random() % 82),
+                        static_cast<std::uint8_t>(random() % 27));
     } else if (choice < 30) {
       console.SetTextColor(static_cast<std::uint16_t>(random() % 16));
       console.SetVerticalLine(random() % 4 == 0);

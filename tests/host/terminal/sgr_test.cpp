@@ -31,17 +31,24 @@ const SgrCase kCases[] = {
     {"red", {.color = 4}, ColorDepth::Ansi16, "\x1b[0;91;40m"},
     {"magenta key", {.color = 5}, ColorDepth::Ansi16, "\x1b[0;95;40m"},
     {"yellow", {.color = 6}, ColorDepth::Ansi16, "\x1b[0;93;40m"},
-    {"all attributes", {.color = 5, .blink = true, .reverse = true, .underline = true, .verticalLine = true},
-     ColorDepth::Ansi16, "\x1b[0;5;4;7;95;40m"},
-    {"reverse keeps a black background", {.color = 2, .reverse = true}, ColorDepth::Ansi16,
+    {"all attributes",
+     {.color = 5, .blink = true, .reverse = true, .underline = true, .verticalLine = true},
+     ColorDepth::Ansi16,
+     "\x1b[0;5;4;7;95;40m"},
+    {"reverse keeps a black background",
+     {.color = 2, .reverse = true},
+     ColorDepth::Ansi16,
      "\x1b[0;7;92;40m"},
     {"24-bit cyan", {.color = 3}, ColorDepth::TrueColor, "\x1b[0;38;2;0;255;255;48;2;0;0;0m"},
-    {"24-bit red underlined", {.color = 12, .underline = true}, ColorDepth::TrueColor,
+    {"24-bit red underlined",
+     {.color = 12, .underline = true},
+     ColorDepth::TrueColor,
      "\x1b[0;4;38;2;255;0;0;48;2;0;0;0m"},
 };
 
 TEST(Sgr, Sequences) {
-  for (const SgrCase& test : kCases) EXPECT_EQ(SgrFor(test.attributes, test.depth), test.sgr) << test.name;
+  for (const SgrCase& test : kCases)
+    EXPECT_EQ(SgrFor(test.attributes, test.depth), test.sgr) << test.name;
 }
 
 TEST(Sgr, ColorDepthFromColorterm) {

@@ -42,7 +42,8 @@ std::string Play(const TeletypeCase& test, TeletypeStyle style) {
   TeletypeWriter writer(glyphs, style);
   std::string out;
   for (const Step& step : test.steps) {
-    out += step.toRow > 0 ? writer.CursorMoved(step.fromRow, step.toRow) : writer.Text(step.text, step.kanji);
+    out += step.toRow > 0 ? writer.CursorMoved(step.fromRow, step.toRow)
+                          : writer.Text(step.text, step.kanji);
   }
   return out;
 }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "console/emulated_console.h"
@@ -28,7 +28,6 @@ struct RenderCase {
 // Failures name the case, not its bytes.
 void PrintTo(const RenderCase& test, std::ostream* os) { *os << test.name; }
 
-
 void At(EmulatedConsole& c, int x, int y, std::string_view text, bool kanji = true) {
   c.SetCursor(static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y));
   c.WriteText(text, kanji);
@@ -37,36 +36,74 @@ void At(EmulatedConsole& c, int x, int y, std::string_view text, bool kanji = tr
 const RenderCase kCases[] = {
     {"NothingChangedNothingWritten", [](auto&) {}, [](auto&) {}, ""},
     {"OneAsciiCell", [](auto&) {}, [](auto& c) { At(c, 5, 3, "x"); }, "\x1b[3;5H" + kWhite + "x"},
-    {"TwoRunsOnOneRow", [](auto&) {}, [](auto& c) { At(c, 2, 1, "ab"); At(c, 10, 1, "c"); },
+    {"TwoRunsOnOneRow", [](auto&) {},
+     [](auto& c) {
+       At(c, 2, 1, "ab");
+       At(c, 10, 1, "c");
+     },
      "\x1b[1;2H" + kWhite + "ab\x1b[1;10Hc"},
     {"ColourChangeInsideARun", [](auto&) {},
-     [](auto& c) { At(c, 1, 2, "a"); c.SetTextColor(3); c.WriteText("b", true); },
+     [](auto& c) {
+       At(c, 1, 2, "a");
+       c.SetTextColor(3);
+       c.WriteText("b", true);
+     },
      "\x1b[2;1H" + kWhite + "a\x1b[0;96;40mb"},
     {"GraphicCharacterThenColumnSet", [](auto&) {},
      [](auto& c) { At(c, 10, 1, "\x95\x95", false); },
      "\x1b[1;10H" + kWhite + "\u2500\x1b[11G\u2500\x1b[12G"},
     {"GraphicAsAsciiWhenAmbiguousIsWide", [](auto&) {},
      [](auto& c) { At(c, 10, 1, "\x9c\x95", false); }, "\x1b[1;10H" + kWhite + "+-", true},
-    {"WideKanji", [](auto&) {}, [](auto& c) { At(c, 1, 1, "\x82\xa0" "a"); },
+    {"WideKanji", [](auto&) {},
+     [](auto& c) {
+       At(c, 1, 1,
+          "\x82\xa0"
+          "a");
+     },
      "\x1b[1;1H" + kWhite + "\u3042\x1b[3Ga"},
-    {"NarrowFormOfTwoColumnCharacterIsPadded", [](auto&) {}, [](auto& c) { At(c, 4, 1, "\x87\x40"); },
-     "\x1b[1;4H" + kWhite + "  \x1b[4G\u2460\x1b[6G"},
+    {"NarrowFormOfTwoColumnCharacterIsPadded", [](auto&) {},
+     [](auto& c) { At(c, 4, 1, "\x87\x40"); }, "\x1b[1;4H" + kWhite + "  \x1b[4G\u2460\x1b[6G"},
     {"UnmappableCodeKeepsTwoColumns", [](auto&) {}, [](auto& c) { At(c, 1, 1, "\x84\xbf"); },
      "\x1b[1;1H" + kWhite + "\u3013\x1b[3G"},
     {"OverwrittenHalfRedrawsWholeCharacter", [](auto& c) { At(c, 1, 1, "\x82\xa0"); },
-     [](auto& c) { At(c, 1, 1, "\x82\xa0"); At(c, 2, 1, "x"); }, "\x1b[1;1H" + kWhite + " x"},
+     [](auto& c) {
+       At(c, 1, 1, "\x82\xa0");
+       At(c, 2, 1, "x");
+     },
+     "\x1b[1;1H" + kWhite + " x"},
     {"ChangedLeadRedrawsItsTrail", [](auto& c) { At(c, 3, 1, "\x82\xa0"); },
      [](auto& c) { At(c, 3, 1, "\x82\xa2"); }, "\x1b[1;3H" + kWhite + "\u3044\x1b[5G"},
-    {"ReverseCell", [](auto&) {}, [](auto& c) { c.SetReverse(1); At(c, 1, 1, " "); },
+    {"ReverseCell", [](auto&) {},
+     [](auto& c) {
+       c.SetReverse(1);
+       At(c, 1, 1, " ");
+     },
      "\x1b[1;1H\x1b[0;7;97;40m "},
-    {"VerticalLineOnBlank", [](auto&) {}, [](auto& c) { c.SetVerticalLine(1); At(c, 1, 1, " "); },
+    {"VerticalLineOnBlank", [](auto&) {},
+     [](auto& c) {
+       c.SetVerticalLine(1);
+       At(c, 1, 1, " ");
+     },
      "\x1b[1;1H" + kWhite + "\u2502\x1b[2G"},
     {"VerticalLineOnBlankWhenWide", [](auto&) {},
-     [](auto& c) { c.SetVerticalLine(1); At(c, 1, 1, " "); }, "\x1b[1;1H" + kWhite + "|", true},
+     [](auto& c) {
+       c.SetVerticalLine(1);
+       At(c, 1, 1, " ");
+     },
+     "\x1b[1;1H" + kWhite + "|", true},
     {"VerticalLineOverCharacterKeepsCharacter", [](auto&) {},
-     [](auto& c) { c.SetVerticalLine(1); At(c, 1, 1, "k"); }, "\x1b[1;1H" + kWhite + "k"},
+     [](auto& c) {
+       c.SetVerticalLine(1);
+       At(c, 1, 1, "k");
+     },
+     "\x1b[1;1H" + kWhite + "k"},
     {"SmallTerminalDropsWhatDoesNotFit", [](auto&) {},
-     [](auto& c) { At(c, 50, 1, "x"); At(c, 1, 12, "y"); At(c, 40, 2, "\x82\xa0"); At(c, 39, 3, "ab"); },
+     [](auto& c) {
+       At(c, 50, 1, "x");
+       At(c, 1, 12, "y");
+       At(c, 40, 2, "\x82\xa0");
+       At(c, 39, 3, "ab");
+     },
      "\x1b[2;40H" + kWhite + " \x1b[3;39Hab", false, 40, 10},
 };
 
@@ -97,7 +134,8 @@ TEST(Renderer, FirstFrameClearsAndWritesEveryVisibleCell) {
   renderer.SetTerminalSize(100, 40);
   const std::string out = renderer.Render(nullptr, console.Screen(), 3, 1);
   std::string expected = "\x1b[0m\x1b[2J\x1b[1;1H" + kWhite + "hi" + std::string(78, ' ');
-  for (int row = 2; row <= 25; ++row) expected += "\x1b[" + std::to_string(row) + ";1H" + std::string(80, ' ');
+  for (int row = 2; row <= 25; ++row)
+    expected += "\x1b[" + std::to_string(row) + ";1H" + std::string(80, ' ');
   expected += "\x1b[1;3H";
   EXPECT_EQ(out, expected);
 }
