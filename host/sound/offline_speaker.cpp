@@ -10,19 +10,19 @@ constexpr std::size_t kChunkFrames = 8192;
 }
 
 OfflineSpeaker::OfflineSpeaker(int rate, Sink sink)
-    : rate_(rate), sink_(std::move(sink)), schedule_(rate), renderer_(rate), chunk_(kChunkFrames) {}
+    : sink_(std::move(sink)),
+      renderer_(rate),
+      tones_(rate, [this](const ToneEvent& event) { Take(event); }),
+      chunk_(kChunkFrames) {}
 
-const SquareWavetable* OfflineSpeaker::WaveFor(std::uint16_t hz) {
-  auto& wave = waves_[hz];
-  if (!wave) wave = std::make_unique<SquareWavetable>(hz, rate_);
-  return wave.get();
-}
-
-void OfflineSpeaker::Push(const ToneEvent& event) {
+void OfflineSpeaker::Take(const ToneEvent& event) {
   // At most a start and its stop wait in the queue: each stop renders them.
   const bool pushed = queue_.Push(event);
   assert(pushed && "the offline queue never holds more than two events");
   (void)pushed;
+  // The stop is known before any frame of its tone is rendered, as it is
+  // live, where the player runs far ahead of the sound.
+  if (event.wave == nullptr) RenderTo(event.frame);
 }
 
 void OfflineSpeaker::RenderTo(std::int64_t frame) {
@@ -35,52 +35,23 @@ void OfflineSpeaker::RenderTo(std::int64_t frame) {
   }
 }
 
-void OfflineSpeaker::StartTone(std::uint16_t hz) {
-  if (hz == 0) {
-    StopTone();
-    return;
-  }
-  if (!schedule_.Started()) schedule_.Start(0);
-  // Held back until time passes, as the live speaker does.
-  pendingStart_ = ToneEvent{schedule_.Now(), WaveFor(hz)};
-  sounding_ = true;
-}
+void OfflineSpeaker::StartTone(std::uint16_t hz) { tones_.StartTone(hz); }
 
-void OfflineSpeaker::StopTone() {
-  if (!sounding_) return;
-  sounding_ = false;
-  if (pendingStart_) {
-    pendingStart_.reset();
-    return;
-  }
-  const std::int64_t frame = schedule_.Now();
-  Push(ToneEvent{frame, nullptr});
-  // The stop is known before any frame of its tone is rendered, as it is
-  // live, where the player runs far ahead of the sound.
-  RenderTo(frame);
-}
+void OfflineSpeaker::StopTone() { tones_.StopTone(); }
 
 void OfflineSpeaker::DelayMs(std::uint16_t ms) {
   if (ms == 0) return;
-  if (!schedule_.Started()) schedule_.Start(0);
-  if (pendingStart_) Push(*pendingStart_);
-  pendingStart_.reset();
-  if (!sounding_) RenderTo(schedule_.Now());  // silence up to here is final
-  schedule_.Advance(ms);
+  // Silence up to here is final (a held-back start means a tone is on).
+  if (!tones_.Sounding()) RenderTo(tones_.Now());
+  tones_.Wait(ms);
 }
 
 bool OfflineSpeaker::Finish() {
-  if (pendingStart_) {
-    Push(*pendingStart_);
-    pendingStart_.reset();
-  }
-  if (sounding_) {
-    // A tone still on at the end: the live speaker lets it sound to the end
-    // of the schedule; here it stops there.
-    sounding_ = false;
-    Push(ToneEvent{schedule_.Now(), nullptr});
-  }
-  RenderTo(schedule_.Now());
+  // A tone still on at the end: the live speaker lets it sound to the end
+  // of the schedule; here it stops there.
+  tones_.FlushPendingStart();
+  tones_.StopTone();
+  RenderTo(tones_.Now());
   return !sinkFailed_;
 }
 

@@ -1,22 +1,17 @@
 #pragma once
-// The live speaker's sound in virtual time: the same frame schedule, the
-// same rules for turning tones and waits into tone events (a tone stopped
-// before any time passed is never sounded) and the same renderer, but no
-// device and no waiting. Each frame is rendered once its events are known,
+// The live speaker's sound in virtual time: the same ToneScheduler turning
+// tones and waits into tone events (a tone stopped before any time passed
+// is never sounded) and the same renderer, but no device and no waiting. Each frame is rendered once its events are known,
 // as the live renderer sees them far ahead, and handed to a sink. Pure.
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory>
-#include <optional>
 #include <span>
 #include <vector>
 
 #include "console/devices.h"
-#include "host/sound/frame_schedule.h"
-#include "host/sound/square_wavetable.h"
 #include "host/sound/tone_renderer.h"
+#include "host/sound/tone_scheduler.h"
 
 namespace kivro {
 
@@ -28,6 +23,8 @@ class OfflineSpeaker : public Speaker, public Clock {
   // `rate` in frames per second (8000..192000). The schedule starts at
   // frame 0 with the first tone or wait.
   OfflineSpeaker(int rate, Sink sink);
+  OfflineSpeaker(const OfflineSpeaker&) = delete;
+  OfflineSpeaker& operator=(const OfflineSpeaker&) = delete;
 
   void StartTone(std::uint16_t hz) override;
   void StopTone() override;
@@ -40,18 +37,13 @@ class OfflineSpeaker : public Speaker, public Clock {
   std::int64_t FramesRendered() const { return renderer_.Position(); }
 
  private:
-  void Push(const ToneEvent& event);
+  void Take(const ToneEvent& event);
   void RenderTo(std::int64_t frame);
-  const SquareWavetable* WaveFor(std::uint16_t hz);
 
-  int rate_;
   Sink sink_;
-  FrameSchedule schedule_;
   ToneRenderer renderer_;
   ToneEventQueue queue_;
-  std::map<std::uint16_t, std::unique_ptr<SquareWavetable>> waves_;
-  std::optional<ToneEvent> pendingStart_;
-  bool sounding_ = false;
+  ToneScheduler tones_;
   bool sinkFailed_ = false;
   std::vector<float> chunk_;
 };

@@ -19,8 +19,10 @@ WriteAheadSpeaker::WriteAheadSpeaker(AudioStream& stream, WaitClock& clock,
       clock_(clock),
       options_(options),
       rate_(stream.Rate()),
-      schedule_(rate_),
       renderer_(rate_),
+      // The renderer takes every event at the next top-up: the queue never
+      // holds more than a few.
+      tones_(rate_, [this](const ToneEvent& event) { events_.Push(event); }),
       chunk_(kChunkFrames) {
   anchorNs_ = clock_.NowNs();
   Observe(anchorNs_);
@@ -57,7 +59,7 @@ std::int64_t WriteAheadSpeaker::HeardNs(std::int64_t frame) const {
 
 std::optional<std::int64_t> WriteAheadSpeaker::ScheduleFrame() const {
   if (!started_) return std::nullopt;
-  return schedule_.Now();
+  return tones_.Now();
 }
 
 void WriteAheadSpeaker::StartIfNeeded() {
@@ -66,49 +68,22 @@ void WriteAheadSpeaker::StartIfNeeded() {
   Observe(now);
   // Schedule frame 0 lies a little after the first frame a write still reaches.
   offset_ = HeardFrameAt(now) + readAheadFrames_ + FramesOfMs(options_.startLeadMs);
-  schedule_.Start(0);
   started_ = true;
 }
 
-void WriteAheadSpeaker::Push(const ToneEvent& event) {
-  // The renderer takes every event at the next top-up: the queue never holds
-  // more than a few.
-  events_.Push(event);
-}
-
-void WriteAheadSpeaker::FlushPendingStart() {
-  if (pendingStart_) Push(*pendingStart_);
-  pendingStart_.reset();
-}
-
 void WriteAheadSpeaker::StartTone(std::uint16_t hz) {
-  if (hz == 0) {
-    StopTone();
-    return;
-  }
-  StartIfNeeded();
-  if (!Sounding()) return;
-  // Held back until time passes: a tone stopped at its own frame never
-  // needs to reach the renderer.
-  pendingStart_ = ToneEvent{schedule_.Now(), WaveFor(hz)};
-  sounding_ = true;
+  if (hz != 0) StartIfNeeded();  // 0 Hz is a stop: playback has not begun
+  if (Sounding()) tones_.StartTone(hz);
 }
 
 void WriteAheadSpeaker::StopTone() {
-  if (!Sounding() || !sounding_) return;
-  sounding_ = false;
-  if (pendingStart_) {
-    pendingStart_.reset();
-    return;
-  }
-  Push(ToneEvent{schedule_.Now(), nullptr});
+  if (Sounding()) tones_.StopTone();
 }
 
 void WriteAheadSpeaker::Silence() {
   if (silenced_) return;
   silenced_ = true;
-  sounding_ = false;
-  pendingStart_.reset();
+  tones_.Silence();
   if (!lost_) stream_.Drop();
 }
 
@@ -159,12 +134,10 @@ void WriteAheadSpeaker::DelayMs(std::uint16_t ms) {
     return;
   }
   StartIfNeeded();
-  FlushPendingStart();
-  schedule_.Advance(ms);
+  tones_.Wait(ms);
   // A stop at the wait's end must reach the renderer before its
   // articulation gap and ramp are rendered.
-  const std::int64_t goal =
-      schedule_.Now() - renderer_.ArticulationFrames() - renderer_.RampFrames();
+  const std::int64_t goal = tones_.Now() - renderer_.ArticulationFrames() - renderer_.RampFrames();
   for (;;) {
     const std::int64_t now = clock_.NowNs();
     Observe(now);
@@ -183,8 +156,8 @@ void WriteAheadSpeaker::Finish() {
   // A lost stream still keeps the score's time to its end; a silenced one
   // has nothing left to be heard.
   if (!started_ || silenced_) return;
-  pendingStart_.reset();  // a tone started and never waited for is not heard
-  const std::int64_t end = schedule_.Now() + renderer_.RampFrames();
+  tones_.DropPendingStart();  // a tone started and never waited for is not heard
+  const std::int64_t end = tones_.Now() + renderer_.RampFrames();
   const std::int64_t latest =
       clock_.NowNs() + static_cast<std::int64_t>(options_.depthMs + 500) * 1'000'000;
   for (;;) {
@@ -204,12 +177,6 @@ void WriteAheadSpeaker::EndOnBreak() {
   // The program is about to end: the rest of the sound must not be heard.
   if (UserBreakPending() && !ExitInProgress()) Silence();
   CheckUserBreak();
-}
-
-const SquareWavetable* WriteAheadSpeaker::WaveFor(std::uint16_t hz) {
-  auto& wave = waves_[hz];
-  if (!wave) wave = std::make_unique<SquareWavetable>(hz, rate_);
-  return wave.get();
 }
 
 }  // namespace kivro

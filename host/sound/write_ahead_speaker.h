@@ -16,17 +16,14 @@
 // wait short: the speaker falls silent and CheckUserBreak acts on them.
 
 #include <cstdint>
-#include <map>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "console/devices.h"
 #include "host/present/audio_timeline.h"
 #include "host/sound/audio_stream.h"
-#include "host/sound/frame_schedule.h"
-#include "host/sound/square_wavetable.h"
 #include "host/sound/tone_renderer.h"
+#include "host/sound/tone_scheduler.h"
 
 namespace kivro {
 
@@ -50,6 +47,8 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
 
   // Both must outlive the speaker.
   WriteAheadSpeaker(AudioStream& stream, WaitClock& clock, WriteAheadOptions options = {});
+  WriteAheadSpeaker(const WriteAheadSpeaker&) = delete;
+  WriteAheadSpeaker& operator=(const WriteAheadSpeaker&) = delete;
 
   // `hz` 1..65535 (callers pass 33..7902); 0 is taken as StopTone.
   void StartTone(std::uint16_t hz) override;
@@ -77,8 +76,6 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   void Observe(std::int64_t nowNs);
   std::int64_t HeardFrameAt(std::int64_t nowNs) const;
   void StartIfNeeded();
-  void Push(const ToneEvent& event);
-  void FlushPendingStart();
   // Writes toward `goal` (a schedule frame); the frame written up to.
   void TopUp(std::int64_t nowNs, std::int64_t goal);
   // When the stream's fill falls to its low mark.
@@ -86,17 +83,14 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   std::int64_t RunPresenter(std::int64_t nowNs);
   void EndOnBreak();
   std::int64_t FramesOfMs(std::int64_t ms) const { return ms * rate_ / 1000; }
-  const SquareWavetable* WaveFor(std::uint16_t hz);
 
   AudioStream& stream_;
   WaitClock& clock_;
   WriteAheadOptions options_;
   int rate_;
-  FrameSchedule schedule_;
   ToneRenderer renderer_;
   ToneEventQueue events_;
-  std::map<std::uint16_t, std::unique_ptr<SquareWavetable>> waves_;
-  std::optional<ToneEvent> pendingStart_;
+  ToneScheduler tones_;
   std::vector<float> chunk_;
   Presenter presenter_;
   Figures figures_;
@@ -110,7 +104,6 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   std::int64_t readAheadFrames_ = 0;  // the read position ahead of the heard one
   bool anchored_ = false;
   bool started_ = false;
-  bool sounding_ = false;
   bool silenced_ = false;
   bool lost_ = false;
 };

@@ -1,13 +1,16 @@
 // The write-ahead speaker on a virtual stream in virtual time: what reaches
-// the stream, how far ahead the player runs, what a held-up player or a
-// lost stream does, and when the timeline says a frame is heard.
+// the stream (the same samples as the exporter's offline speaker), how far
+// ahead the player runs, what a held-up player or a lost stream does, and
+// when the timeline says a frame is heard.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "host/sound/offline_speaker.h"
 #include "host/sound/write_ahead_speaker.h"
 
 namespace kivro {
@@ -139,6 +142,63 @@ TEST_F(WriteAheadSpeakerTest, StreamGetsExactlyTheOfflineRender) {
   }
   EXPECT_EQ(stream.lateFrames, 0);
   EXPECT_EQ(stream.samples, Offline(kTune, origin, frames));
+}
+
+TEST_F(WriteAheadSpeakerTest, StreamGetsExactlyTheOfflineSpeakersSamples) {
+  // Notes as the engine plays them, and the calls it makes at the edges: a
+  // note of no length, 0 Hz, a restart while sounding, a stop when silent.
+  const auto calls = [](Speaker& speaker, Clock& waits) {
+    for (const Note& n : kTune) {
+      if (n.hz != 0) speaker.StartTone(n.hz);
+      waits.DelayMs(n.ms);
+      if (n.hz != 0) speaker.StopTone();
+    }
+    speaker.StartTone(880);
+    speaker.StopTone();
+    waits.DelayMs(0);
+    speaker.StartTone(330);
+    waits.DelayMs(200);
+    speaker.StartTone(0);
+    speaker.StopTone();
+    waits.DelayMs(90);
+    speaker.StartTone(440);
+    waits.DelayMs(120);
+    speaker.StartTone(494);
+    waits.DelayMs(0);
+    waits.DelayMs(80);
+    speaker.StopTone();
+    waits.DelayMs(40);
+  };
+  std::int64_t origin = 0;
+  {
+    WriteAheadSpeaker speaker(stream, clock);
+    calls(speaker, speaker);
+    speaker.Finish();
+    origin = (speaker.HeardNs(0) - stream.HeardNs(0)) * kRate / 1'000'000'000;
+  }
+  std::vector<float> offline;
+  OfflineSpeaker exporter(kRate, [&](std::span<const float> frames) {
+    offline.insert(offline.end(), frames.begin(), frames.end());
+    return true;
+  });
+  calls(exporter, exporter);
+  ASSERT_TRUE(exporter.Finish());
+
+  EXPECT_EQ(stream.lateFrames, 0);
+  const auto begin = static_cast<std::size_t>(origin);
+  ASSERT_GE(stream.samples.size(), begin + offline.size());
+  const std::vector<float> live(
+      stream.samples.begin() + origin,
+      stream.samples.begin() + origin + static_cast<std::ptrdiff_t>(offline.size()));
+  EXPECT_EQ(live, offline);
+  // Before schedule frame 0 and after the last wait the stream is silent.
+  for (std::size_t i = 0; i < stream.samples.size(); ++i) {
+    if (i < begin || i >= begin + offline.size()) {
+      ASSERT_EQ(stream.samples[i], 0.0f) << i;
+    }
+  }
+  EXPECT_GT(std::count_if(offline.begin(), offline.end(), [](float f) { return f != 0.0f; }),
+            kRate);
 }
 
 TEST_F(WriteAheadSpeakerTest, WaitsReturnAboutTheDepthAheadOfWhatIsHeard) {
