@@ -21,11 +21,12 @@ void ToneScheduler::StartTone(std::uint16_t hz) {
 void ToneScheduler::StopTone() {
   if (!sounding_) return;
   sounding_ = false;
-  if (pendingStart_) {
-    pendingStart_.reset();
-    return;
-  }
+  const bool heldBack = pendingStart_.has_value();
+  pendingStart_.reset();
+  // A new pitch dropped unheard must still end the one the renderer plays.
+  if (heldBack && !renderedOn_) return;
   emit_(ToneEvent{schedule_.Now(), nullptr});
+  renderedOn_ = false;
 }
 
 void ToneScheduler::Wait(std::uint16_t ms) {
@@ -35,12 +36,15 @@ void ToneScheduler::Wait(std::uint16_t ms) {
 }
 
 void ToneScheduler::FlushPendingStart() {
-  if (pendingStart_) emit_(*pendingStart_);
+  if (!pendingStart_) return;
+  emit_(*pendingStart_);
   pendingStart_.reset();
+  renderedOn_ = true;
 }
 
 void ToneScheduler::Silence() {
   sounding_ = false;
+  renderedOn_ = false;
   pendingStart_.reset();
 }
 

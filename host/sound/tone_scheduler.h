@@ -54,6 +54,7 @@ class ToneScheduler {
   std::map<std::uint16_t, std::unique_ptr<SquareWavetable>> waves_;
   std::optional<ToneEvent> pendingStart_;
   bool sounding_ = false;
+  bool renderedOn_ = false;  // the last event emitted was a start
 };
 
 }  // namespace kivro

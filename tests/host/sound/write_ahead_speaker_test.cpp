@@ -145,8 +145,9 @@ TEST_F(WriteAheadSpeakerTest, StreamGetsExactlyTheOfflineRender) {
 }
 
 TEST_F(WriteAheadSpeakerTest, StreamGetsExactlyTheOfflineSpeakersSamples) {
-  // Notes as the engine plays them, and the calls it makes at the edges: a
-  // note of no length, 0 Hz, a restart while sounding, a stop when silent.
+  // Notes as the engine plays them, and calls at the edges: a note of no
+  // length, 0 Hz, a restart while sounding, a stop when silent, a restart
+  // stopped before time passes.
   const auto calls = [](Speaker& speaker, Clock& waits) {
     for (const Note& n : kTune) {
       if (n.hz != 0) speaker.StartTone(n.hz);
@@ -168,6 +169,11 @@ TEST_F(WriteAheadSpeakerTest, StreamGetsExactlyTheOfflineSpeakersSamples) {
     waits.DelayMs(80);
     speaker.StopTone();
     waits.DelayMs(40);
+    speaker.StartTone(600);
+    waits.DelayMs(50);
+    speaker.StartTone(700);
+    speaker.StopTone();
+    waits.DelayMs(100);
   };
   std::int64_t origin = 0;
   {
