@@ -10,6 +10,7 @@
 #   e2e_expect_screen "text"    # fails unless the screen shows the text
 #   e2e_exit_code               # the command's exit code
 #   e2e_stty_unchanged          # the terminal modes are as they were before
+#   e2e_terminal_given_back     # modes, cursor shown and main screen as before
 #
 # Every wait has a deadline; on any failure the screen is printed. The
 # caller's own terminal, tmux server and environment are never touched.
@@ -125,3 +126,14 @@ e2e_expect_exit() {
 # (Both read the joined screen, see e2e_screen_joined.)
 e2e_expect_screen() { e2e_screen_joined | grep -qF -- "$1" || e2e_fail "the screen does not show: $1"; }
 e2e_expect_no_screen() { ! e2e_screen_joined | grep -qF -- "$1" || e2e_fail "the screen shows: $1"; }
+
+# e2e_terminal_given_back: after the command, the terminal is as the shell
+# left it: the same modes, the cursor shown, the main screen (not the
+# alternate one).
+e2e_terminal_given_back() {
+  e2e_stty_unchanged
+  local flags
+  flags=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_flag} #{alternate_on}')
+  [ "$flags" = "1 0" ] ||
+    e2e_fail "terminal not given back (cursor shown, alternate screen): $flags, expected 1 0"
+}
