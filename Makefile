@@ -1,15 +1,18 @@
 # The two set-up commands: `make play` and `make test`. Both install what is
 # missing, configure and build first: `make play` only the programs, its
 # build output kept in a log that is shown when the build fails; `make test`
-# everything. `make install PREFIX=...` and `make package` (a .deb) build a
+# everything. `make test-sanitize` builds and runs the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own.
+# `make install PREFIX=...` and `make package` (a .deb) build a
 # release of the programs alone in a folder of their own.
 BUILD ?= build
 SCORE ?= examples/sakura.mml
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 RELEASE_BUILD ?= build-release
+SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all deps configure build programs play test bench fuzz format release install package clean
+.PHONY: all deps configure build programs play test test-sanitize bench fuzz format release install package clean
 
 all: build
 
@@ -32,6 +35,16 @@ play: programs
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The runtime options (halt on the first finding, stack traces, leak checks,
+# the sanitizer's exit code) come with the build: ctest reads them from
+# $(SANITIZE_BUILD)/sanitizer-options.cmake. The benchmarks are left out:
+# timings under the sanitizers mean nothing.
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVRO_SANITIZE=ON \
+	  -DKIVRO_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) -- --no-print-directory
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
 	@bash bench/run-all.sh $(BUILD)
@@ -64,4 +77,4 @@ package: release
 	@cd $(RELEASE_BUILD) && cpack -G DEB
 
 clean:
-	@rm -rf $(BUILD) $(RELEASE_BUILD)
+	@rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD)
