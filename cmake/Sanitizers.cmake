@@ -11,8 +11,18 @@ if(KIVRO_SANITIZE)
   if(KIVRO_FUZZ)
     message(FATAL_ERROR "KIVRO_SANITIZE and KIVRO_FUZZ are separate builds")
   endif()
-  set(kivro_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all)
+  # float-cast-overflow is undefined behaviour that -fsanitize=undefined
+  # leaves out in gcc; it guards the float-to-sample conversions.
+  set(kivro_sanitizers -fsanitize=address,undefined,float-cast-overflow
+    -fno-sanitize-recover=all)
+  # The standard library's own checks (an index past a container's end, front()
+  # of an empty one) catch what ASan cannot see inside a container's capacity.
   add_compile_options(${kivro_sanitizers} -fno-omit-frame-pointer)
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
+  # -O1 with line tables only: about half the compile time of -O2 -g, code fast
+  # enough for the sound, reports that name file and line. No NDEBUG: the
+  # asserts check here too.
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1")
   add_link_options(${kivro_sanitizers})
 
   # The exit code of a process that a sanitizer ended: none of the programs'

@@ -4,12 +4,13 @@
 // the real programs.
 //
 //   sanitizer_probe clean | heap-overflow | use-after-free | signed-overflow
-//                   | shift | leak | options
+//                   | shift | float-cast | index | leak | options
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -38,6 +39,18 @@ int Shift(int argc) {
   return 1 << by;
 }
 
+int FloatCast(int argc) {
+  volatile float huge = 3e9f * static_cast<float>(argc);
+  return static_cast<int>(huge);
+}
+
+// Within the vector's capacity, so only the library's own check sees it.
+int Index(int argc) {
+  std::vector<int> values(4);
+  values.reserve(16);
+  return values[static_cast<std::size_t>(argc) + 4];
+}
+
 [[gnu::noinline]] void Leak(int argc) {
   // Dropped on purpose: nothing points at these bytes once this returns.
   void* volatile lost = std::malloc(static_cast<std::size_t>(argc) * 64);
@@ -60,6 +73,8 @@ int main(int argc, char** argv) {
   if (kind == "use-after-free") return UseAfterFree(one);
   if (kind == "signed-overflow") return SignedOverflow(one);
   if (kind == "shift") return Shift(one + 1);
+  if (kind == "float-cast") return FloatCast(one);
+  if (kind == "index") return Index(one);
   if (kind == "leak") {
     for (int i = 0; i < 4; ++i) Leak(one);
     return 0;

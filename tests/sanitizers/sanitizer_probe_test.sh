@@ -14,6 +14,7 @@ faults=(
   "use-after-free|AddressSanitizer: heap-use-after-free"
   "signed-overflow|runtime error: signed integer overflow"
   "shift|runtime error: shift exponent"
+  "float-cast|runtime error: 3e+09 is outside the range of representable values"
   "leak|LeakSanitizer: detected memory leaks"
 )
 
@@ -29,12 +30,21 @@ for row in "${faults[@]}"; do
     cat "$E2E_WORK/err" >&2
     e2e_fail "$kind: no report \"$report\""
   }
-  # Every report, undefined behaviour's too, says where it happened.
-  grep -qE '^ +#1 0x[0-9a-f]+ in ' "$E2E_WORK/err" || {
+  # Every report, undefined behaviour's too, says where it happened: a stack
+  # trace with files and lines.
+  grep -qE '^ +#1 0x[0-9a-f]+ in ' "$E2E_WORK/err" &&
+    grep -qE '^ +#[0-9]+ 0x[0-9a-f]+ in .*sanitizer_probe\.cpp:[0-9]+' "$E2E_WORK/err" || {
     cat "$E2E_WORK/err" >&2
     e2e_fail "$kind: the report has no stack trace"
   }
 done
+
+# An index past a container's end but within its capacity: the standard
+# library's check aborts.
+rc=0
+"$probe" index </dev/null >"$E2E_WORK/out" 2>"$E2E_WORK/err" || rc=$?
+[ "$rc" = 134 ] && grep -qF "Assertion '__n < this->size()' failed" "$E2E_WORK/err" ||
+  e2e_fail "index: exit code $rc, expected 134 (SIGABRT): $(cat "$E2E_WORK/err")"
 
 rc=0
 "$probe" clean </dev/null >"$E2E_WORK/out" 2>"$E2E_WORK/err" || rc=$?
