@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace kivro {
 
@@ -16,6 +17,13 @@ struct StreamPosition {
   std::int64_t readFrame = 0;
 };
 
+// Why a stream was lost, and from when (CLOCK_MONOTONIC): the moment the
+// server went away, or when it was first asked something it never answered.
+struct StreamLoss {
+  std::string reason;
+  std::int64_t sinceNs = 0;
+};
+
 class AudioStream {
  public:
   virtual ~AudioStream() = default;
@@ -24,6 +32,8 @@ class AudioStream {
   // Where the stream stands at `nowNs` (CLOCK_MONOTONIC); nullopt once it is
   // lost (the server gone, failed, or frozen). Never waits on the server.
   virtual std::optional<StreamPosition> Position(std::int64_t nowNs) = 0;
+  // Once Position has said the stream is lost: why, and since when.
+  virtual StreamLoss Loss() const = 0;
   // Places `frames` at stream frame `at`. Never waits on the server.
   virtual void Write(std::int64_t at, std::span<const float> frames) = 0;
   // Drops everything not yet heard and stops the sound. Never waits.

@@ -34,6 +34,9 @@ void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
   if (!position) {
     // From here on the last known clock runs on by itself.
     lost_ = true;
+    const StreamLoss loss = stream_.Loss();
+    const std::int64_t heard = started_ ? HeardFrameAt(loss.sinceNs) - offset_ : 0;
+    loss_ = SoundLoss{std::max<std::int64_t>(0, heard) * 1000 / rate_, loss.reason};
     return;
   }
   // The server's time comes with a few ms of jitter (its timing updates, the

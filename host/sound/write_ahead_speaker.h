@@ -22,6 +22,7 @@
 #include "console/devices.h"
 #include "host/present/audio_timeline.h"
 #include "host/sound/audio_stream.h"
+#include "host/sound/sound_loss.h"
 #include "host/sound/tone_renderer.h"
 #include "host/sound/tone_scheduler.h"
 
@@ -69,6 +70,8 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   // False once the stream is lost or silenced.
   bool Sounding() const { return !lost_ && !silenced_; }
   bool Lost() const { return lost_; }
+  // Set once the stream is lost while sounding.
+  const std::optional<SoundLoss>& Loss() const { return loss_; }
   int Rate() const { return rate_; }
   const Figures& Stats() const { return figures_; }
 
@@ -94,6 +97,7 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   std::vector<float> chunk_;
   Presenter presenter_;
   Figures figures_;
+  std::optional<SoundLoss> loss_;
 
   // Schedule frames are the renderer's; stream frame = schedule frame + offset_.
   std::int64_t offset_ = 0;

@@ -60,6 +60,7 @@ class VirtualStream : public AudioStream {
     const std::int64_t ahead = at - read;
     if (leastAhead < 0 || ahead < leastAhead) leastAhead = ahead;
   }
+  StreamLoss Loss() const override { return loss; }
   void Drop() override { ++drops; }
   // The monotonic time at which `frame` is heard.
   std::int64_t HeardNs(std::int64_t frame) const {
@@ -73,6 +74,7 @@ class VirtualStream : public AudioStream {
   int writes = 0;
   int drops = 0;
   bool lost = false;
+  StreamLoss loss;
 
  private:
   VirtualClock& clock_;
@@ -289,6 +291,45 @@ TEST_F(WriteAheadSpeakerTest, LostStreamGoesOnSilentlyAtItsOwnPace) {
   speaker.Finish();
   EXPECT_NEAR(static_cast<double>(clock.now),
               static_cast<double>(speaker.HeardNs(*speaker.ScheduleFrame())), 2e6);
+}
+
+TEST_F(WriteAheadSpeakerTest, LossIsDatedByWhatWasHeardWhenTheServerWentAway) {
+  WriteAheadSpeaker speaker(stream, clock);
+  Play(speaker, {{440, 1000}, {523, 500}});
+  EXPECT_FALSE(speaker.Loss());
+  // The server went away 70 ms before the speaker next looked.
+  const std::int64_t goneNs = clock.now - 70 * kMs;
+  const std::int64_t heardMs = (goneNs - speaker.HeardNs(0)) / kMs;
+  ASSERT_GT(heardMs, 900);  // well inside the score, short of what was written
+  stream.lost = true;
+  stream.loss = {"the sound server went away: Connection terminated", goneNs};
+  Play(speaker, {{659, 1000}});
+  stream.loss = {"told again", clock.now};
+  Play(speaker, {{392, 1000}});
+  speaker.Finish();
+  ASSERT_TRUE(speaker.Loss());
+  EXPECT_NEAR(static_cast<double>(speaker.Loss()->scoreMs), static_cast<double>(heardMs), 1.0);
+  EXPECT_EQ(speaker.Loss()->reason, "the sound server went away: Connection terminated");
+}
+
+TEST_F(WriteAheadSpeakerTest, LossBeforePlaybackOrAfterSilenceIsNotALossMidScore) {
+  {
+    // Gone before the first note: lost at the very start.
+    stream.lost = true;
+    stream.loss = {"gone", clock.now};
+    WriteAheadSpeaker speaker(stream, clock);
+    Play(speaker, {{440, 500}});
+    ASSERT_TRUE(speaker.Loss());
+    EXPECT_EQ(speaker.Loss()->scoreMs, 0);
+  }
+  VirtualStream later{clock};
+  WriteAheadSpeaker speaker(later, clock);
+  Play(speaker, {{440, 500}});
+  speaker.Silence();  // the program is ending: the stream is no longer consulted
+  later.lost = true;
+  Play(speaker, {{523, 500}});
+  speaker.Finish();
+  EXPECT_FALSE(speaker.Loss());
 }
 
 TEST_F(WriteAheadSpeakerTest, SilenceDropsTheStreamAndWritesNoMore) {
