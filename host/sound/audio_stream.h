@@ -15,6 +15,9 @@ struct StreamPosition {
   // The first frame the server has not yet taken in: a write before it is
   // too late to be heard.
   std::int64_t readFrame = 0;
+  // Changes with every fresh answer of the server; the same answer run on
+  // at the stream's rate keeps it.
+  std::int64_t answer = 0;
 };
 
 // Why a stream was lost, and from when (CLOCK_MONOTONIC): the moment the

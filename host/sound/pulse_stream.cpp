@@ -273,6 +273,7 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
   // What the sink holds, and the way there of a write made now.
   position.readFrame =
       position.heardFrame + FramesOfUsec(timing->sink_usec + timing->transport_usec);
+  position.answer = s.lastTimingNs;
   return position;
 }
 

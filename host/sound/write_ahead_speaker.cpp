@@ -11,6 +11,7 @@ namespace {
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr std::size_t kChunkFrames = 2048;
 constexpr std::int64_t kJumpMs = 20;
+constexpr std::int64_t kOddMs = 2;
 }  // namespace
 
 WriteAheadSpeaker::WriteAheadSpeaker(AudioStream& stream, WaitClock& clock,
@@ -39,14 +40,33 @@ void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
     loss_ = SoundLoss{std::max<std::int64_t>(0, heard) * 1000 / rate_, loss.reason};
     return;
   }
-  // The server's time comes with a few ms of jitter (its timing updates, the
-  // way there and back): the clock follows it an eighth of the way at each
-  // look, which still follows a drifting sink within a second, and jumps
-  // only when the stream itself jumped.
+  // The server's time comes with jitter: the way there and back, and on a
+  // busy machine a sink that renders late answers as if it played behind
+  // its clock (by several ms, for one answer). So each fresh answer moves
+  // the clock a quarter of the way (a drifting sink is still followed within
+  // seconds); an answer more than 2 ms off is set aside unless the one before
+  // was off the same way; the same answer seen again tells nothing new. The
+  // clock jumps only when the stream itself jumped.
   const std::int64_t predicted = HeardFrameAt(nowNs);
   const std::int64_t error = position->heardFrame - predicted;
   const bool jumped = error > FramesOfMs(kJumpMs) || error < -FramesOfMs(kJumpMs);
-  anchorFrame_ = (!anchored_ || jumped) ? position->heardFrame : predicted + error / 8;
+  const bool fresh = position->answer != lastAnswer_;
+  lastAnswer_ = position->answer;
+  std::int64_t anchor = predicted;
+  if (!anchored_ || jumped) {
+    anchor = position->heardFrame;
+    setAsideSign_ = 0;
+  } else if (fresh) {
+    const int sign = error > 0 ? 1 : -1;
+    const bool odd = error > FramesOfMs(kOddMs) || error < -FramesOfMs(kOddMs);
+    if (odd && setAsideSign_ != sign) {
+      setAsideSign_ = sign;
+    } else {
+      anchor = predicted + error / 4;
+      setAsideSign_ = 0;
+    }
+  }
+  anchorFrame_ = anchor;
   anchorNs_ = nowNs;
   anchored_ = true;
   readAheadFrames_ = std::max<std::int64_t>(0, position->readFrame - position->heardFrame);
@@ -143,9 +163,13 @@ void WriteAheadSpeaker::DelayMs(std::uint16_t ms) {
   const std::int64_t goal = tones_.Now() - renderer_.ArticulationFrames() - renderer_.RampFrames();
   for (;;) {
     const std::int64_t now = clock_.NowNs();
+    // A due screen first: asking the server and writing to it take the
+    // library's lock, which its own thread may hold while a busy machine
+    // keeps it from running. The sound is far enough ahead to wait.
+    RunPresenter(now);
     Observe(now);
     TopUp(now, goal);
-    const std::int64_t nextShow = RunPresenter(now);
+    const std::int64_t nextShow = RunPresenter(now);  // on the clock as corrected
     if (written_ >= goal) break;
     const std::int64_t deadline = std::min(LowMarkNs(), nextShow);
     clock_.SleepUntilNs(deadline);

@@ -39,13 +39,19 @@ class VirtualStream : public AudioStream {
   explicit VirtualStream(VirtualClock& clock) : clock_(clock), startNs_(clock.now) {}
   int Rate() const override { return kRate; }
   std::optional<StreamPosition> Position(std::int64_t nowNs) override {
+    clock_.now += askNs;  // the library's lock, held by its busy thread
     if (lost) return std::nullopt;
-    const std::int64_t heard = (nowNs - startNs_) * kRate / 1'000'000'000;
-    return StreamPosition{heard, heard + sinkFrames};
+    std::int64_t error = lastingErrorFrames;
+    if (oddAnswersLeft > 0) {
+      --oddAnswersLeft;
+      error += oddErrorFrames;
+    }
+    const std::int64_t heard = HeardAt(nowNs) + error;
+    return StreamPosition{heard, heard + sinkFrames, ++answers};
   }
   void Write(std::int64_t at, std::span<const float> frames) override {
     ++writes;
-    const std::int64_t read = Position(clock_.now)->readFrame;
+    const std::int64_t read = HeardAt(clock_.now) + sinkFrames;
     if (samples.size() < static_cast<std::size_t>(at) + frames.size()) {
       samples.resize(static_cast<std::size_t>(at) + frames.size(), 0.0f);
     }
@@ -75,8 +81,17 @@ class VirtualStream : public AudioStream {
   int drops = 0;
   bool lost = false;
   StreamLoss loss;
+  std::int64_t askNs = 0;  // how long asking where the stream stands takes
+  // Answers off the truth: every one from now on, or the next few.
+  std::int64_t lastingErrorFrames = 0;
+  std::int64_t oddErrorFrames = 0;
+  int oddAnswersLeft = 0;
+  std::int64_t answers = 0;
 
  private:
+  std::int64_t HeardAt(std::int64_t nowNs) const {
+    return (nowNs - startNs_) * kRate / 1'000'000'000;
+  }
   VirtualClock& clock_;
   std::int64_t startNs_;
 };
@@ -372,6 +387,39 @@ TEST_F(WriteAheadSpeakerTest, PresenterRunsAtTheDeadlinesItAsksFor) {
   bool calledOnTime = false;
   for (std::int64_t t : calls) calledOnTime = calledOnTime || t == first;
   EXPECT_TRUE(calledOnTime);
+}
+
+TEST_F(WriteAheadSpeakerTest, DueScreenIsShownBeforeTheStreamIsAsked) {
+  WriteAheadSpeaker speaker(stream, clock);
+  stream.askNs = 5 * kMs;
+  std::vector<std::int64_t> lateNs;
+  std::int64_t nextDue = clock.now + 1234 * kMs;
+  speaker.SetPresenter([&](std::int64_t) {
+    if (clock.now >= nextDue) {
+      lateNs.push_back(clock.now - nextDue);
+      nextDue += 1000 * kMs;
+    }
+    return nextDue;
+  });
+  Play(speaker, {{440, 4000}});
+  ASSERT_GE(lateNs.size(), 2u);
+  for (std::int64_t late : lateNs) EXPECT_EQ(late, 0);
+}
+
+TEST_F(WriteAheadSpeakerTest, ClockSetsAsideOneOddAnswerAndFollowsALastingChange) {
+  WriteAheadSpeaker speaker(stream, clock);
+  Play(speaker, {{440, 1000}});
+  const std::int64_t frame = *speaker.ScheduleFrame();
+  const std::int64_t before = speaker.HeardNs(frame);
+  // A sink that rendered late answers 6 ms behind, once.
+  stream.oddErrorFrames = -6 * kRate / 1000;
+  stream.oddAnswersLeft = 1;
+  Play(speaker, {{523, 1000}});
+  EXPECT_NEAR(static_cast<double>(speaker.HeardNs(frame)), static_cast<double>(before), 0.1e6);
+  // The stream really moved 8 ms: followed within a few answers.
+  stream.lastingErrorFrames = 8 * kRate / 1000;
+  Play(speaker, {{659, 2000}});
+  EXPECT_NEAR(static_cast<double>(before - speaker.HeardNs(frame)), 8e6, 0.5e6);
 }
 
 }  // namespace
