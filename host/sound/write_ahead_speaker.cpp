@@ -10,7 +10,6 @@ namespace kivro {
 namespace {
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr std::size_t kChunkFrames = 2048;
-constexpr std::int64_t kJumpMs = 20;
 constexpr std::int64_t kOddMs = 2;
 }  // namespace
 
@@ -41,30 +40,30 @@ void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
     return;
   }
   // The server's time comes with jitter: the way there and back, and on a
-  // busy machine a sink that renders late answers as if it played behind
-  // its clock (by several ms, for one answer). So each fresh answer moves
-  // the clock a quarter of the way (a drifting sink is still followed within
-  // seconds); an answer more than 2 ms off is set aside unless the one before
-  // was off the same way; the same answer seen again tells nothing new. The
-  // clock jumps only when the stream itself jumped.
+  // busy machine answers that lag the stream by up to tens of ms (the
+  // server's thread held up between taking its position and dating its
+  // answer). So a fresh answer within 2 ms moves the clock a quarter of the
+  // way (a drifting sink is still followed within seconds); one further off
+  // is set aside, and taken whole only when the next answer agrees with it
+  // (the stream really moved); the same answer seen again tells nothing new.
   const std::int64_t predicted = HeardFrameAt(nowNs);
   const std::int64_t error = position->heardFrame - predicted;
-  const bool jumped = error > FramesOfMs(kJumpMs) || error < -FramesOfMs(kJumpMs);
   const bool fresh = position->answer != lastAnswer_;
   lastAnswer_ = position->answer;
+  const auto odd = [this](std::int64_t frames) {
+    return frames > FramesOfMs(kOddMs) || frames < -FramesOfMs(kOddMs);
+  };
   std::int64_t anchor = predicted;
-  if (!anchored_ || jumped) {
+  if (!anchored_) {
     anchor = position->heardFrame;
-    setAsideSign_ = 0;
+  } else if (fresh && !odd(error)) {
+    anchor = predicted + error / 4;
+    setAsideError_.reset();
+  } else if (fresh && setAsideError_ && !odd(error - *setAsideError_)) {
+    anchor = position->heardFrame;
+    setAsideError_.reset();
   } else if (fresh) {
-    const int sign = error > 0 ? 1 : -1;
-    const bool odd = error > FramesOfMs(kOddMs) || error < -FramesOfMs(kOddMs);
-    if (odd && setAsideSign_ != sign) {
-      setAsideSign_ = sign;
-    } else {
-      anchor = predicted + error / 4;
-      setAsideSign_ = 0;
-    }
+    setAsideError_ = error;
   }
   anchorFrame_ = anchor;
   anchorNs_ = nowNs;

@@ -108,7 +108,8 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   std::int64_t readAheadFrames_ = 0;  // the read position ahead of the heard one
   bool anchored_ = false;
   std::int64_t lastAnswer_ = 0;
-  int setAsideSign_ = 0;  // the sign of the answer set aside just before, else 0
+  // How far off the last fresh answer was, when it was set aside.
+  std::optional<std::int64_t> setAsideError_;
   bool started_ = false;
   bool silenced_ = false;
   bool lost_ = false;

@@ -41,13 +41,18 @@ class VirtualStream : public AudioStream {
   std::optional<StreamPosition> Position(std::int64_t nowNs) override {
     clock_.now += askNs;  // the library's lock, held by its busy thread
     if (lost) return std::nullopt;
-    std::int64_t error = lastingErrorFrames;
-    if (oddAnswersLeft > 0) {
-      --oddAnswersLeft;
-      error += oddErrorFrames;
+    // A fresh answer every 500 ms, as the server is asked.
+    const std::int64_t answer = (nowNs - startNs_) / (500 * 1'000'000) + 1;
+    if (answer != answer_) {
+      answer_ = answer;
+      answerError_ = lastingErrorFrames;
+      if (oddAnswersLeft > 0) {
+        --oddAnswersLeft;
+        answerError_ += oddErrorFrames;
+      }
     }
-    const std::int64_t heard = HeardAt(nowNs) + error;
-    return StreamPosition{heard, heard + sinkFrames, ++answers};
+    const std::int64_t heard = HeardAt(nowNs) + answerError_;
+    return StreamPosition{heard, heard + sinkFrames, answer_};
   }
   void Write(std::int64_t at, std::span<const float> frames) override {
     ++writes;
@@ -86,7 +91,6 @@ class VirtualStream : public AudioStream {
   std::int64_t lastingErrorFrames = 0;
   std::int64_t oddErrorFrames = 0;
   int oddAnswersLeft = 0;
-  std::int64_t answers = 0;
 
  private:
   std::int64_t HeardAt(std::int64_t nowNs) const {
@@ -94,6 +98,8 @@ class VirtualStream : public AudioStream {
   }
   VirtualClock& clock_;
   std::int64_t startNs_;
+  std::int64_t answer_ = 0;
+  std::int64_t answerError_ = 0;
 };
 
 struct Note {
@@ -406,20 +412,43 @@ TEST_F(WriteAheadSpeakerTest, DueScreenIsShownBeforeTheStreamIsAsked) {
   for (std::int64_t late : lateNs) EXPECT_EQ(late, 0);
 }
 
-TEST_F(WriteAheadSpeakerTest, ClockSetsAsideOneOddAnswerAndFollowsALastingChange) {
-  WriteAheadSpeaker speaker(stream, clock);
-  Play(speaker, {{440, 1000}});
-  const std::int64_t frame = *speaker.ScheduleFrame();
-  const std::int64_t before = speaker.HeardNs(frame);
-  // A sink that rendered late answers 6 ms behind, once.
-  stream.oddErrorFrames = -6 * kRate / 1000;
-  stream.oddAnswersLeft = 1;
-  Play(speaker, {{523, 1000}});
-  EXPECT_NEAR(static_cast<double>(speaker.HeardNs(frame)), static_cast<double>(before), 0.1e6);
-  // The stream really moved 8 ms: followed within a few answers.
-  stream.lastingErrorFrames = 8 * kRate / 1000;
-  Play(speaker, {{659, 2000}});
-  EXPECT_NEAR(static_cast<double>(before - speaker.HeardNs(frame)), 8e6, 0.5e6);
+TEST_F(WriteAheadSpeakerTest, ClockSetsAsideOddAnswersAndFollowsALastingChange) {
+  // Answers off the truth by these ms, one after another (the clock must
+  // not move), then by `lastingMs` for good (the clock must follow).
+  const struct {
+    std::vector<std::int64_t> oddMs;
+    std::int64_t lastingMs;
+  } cases[] = {
+      {{-6}, 0},       // a server held up for one answer
+      {{-30}, 0},      // more than the jump: still one answer
+      {{-6, -25}, 0},  // two odd answers that disagree
+      {{}, 8},         // the stream really moved: followed
+      {{}, -40},       // and jumped to, beyond 20 ms
+  };
+  for (const auto& c : cases) {
+    VirtualClock time;
+    VirtualStream sink(time);
+    WriteAheadSpeaker speaker(sink, time);
+    const auto play = [&](std::uint16_t hz, std::uint16_t ms) {
+      speaker.StartTone(hz);
+      speaker.DelayMs(ms);
+      speaker.StopTone();
+    };
+    play(440, 1000);
+    const std::int64_t frame = *speaker.ScheduleFrame();
+    const std::int64_t before = speaker.HeardNs(frame);
+    const auto movedMs = [&] { return static_cast<double>(before - speaker.HeardNs(frame)) / 1e6; };
+    for (std::int64_t odd : c.oddMs) {
+      sink.oddErrorFrames = odd * kRate / 1000;
+      sink.oddAnswersLeft = 1;
+      while (sink.oddAnswersLeft > 0) play(523, 50);
+      EXPECT_NEAR(movedMs(), 0, 0.5) << "after an answer " << odd << " ms off";
+    }
+    sink.lastingErrorFrames = c.lastingMs * kRate / 1000;
+    play(659, 3000);
+    EXPECT_NEAR(movedMs(), static_cast<double>(c.lastingMs), 0.5)
+        << "lasting " << c.lastingMs << " ms";
+  }
 }
 
 }  // namespace
