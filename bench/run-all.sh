@@ -25,7 +25,8 @@ bash bench/octflip/octflip_stream.sh "$BUILD" 400
 # through a private sound server (a 74 s score); the screen against the
 # sound (each key's lighting against its note's onset, and kivro's CPU and
 # memory over a whole run); the 74 s score five times in a row under a
-# compiler load (two g++ -O2 loops per core, started and stopped here).
+# compiler load (two g++ -O2 loops per core, started and stopped here), then
+# the screen against the sound five times under the same load.
 "$BUILD/bench_audio_alias" --benchmark_min_time=0.5
 bash bench/host/sound/timing_sound.sh "$BUILD"
 bash bench/host/sound/screen_sync.sh "$BUILD"

@@ -11,6 +11,10 @@ namespace {
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr std::size_t kChunkFrames = 2048;
 constexpr std::int64_t kOddMs = 2;
+// A screen due within this long is shown before the stream is touched...
+constexpr std::int64_t kScreenFirstNs = 30'000'000;
+// ...while more than this is written ahead of the server.
+constexpr std::int64_t kLeastAheadMs = 100;
 }  // namespace
 
 WriteAheadSpeaker::WriteAheadSpeaker(AudioStream& stream, WaitClock& clock,
@@ -140,6 +144,10 @@ void WriteAheadSpeaker::TopUp(std::int64_t nowNs, std::int64_t goal) {
   }
 }
 
+std::int64_t WriteAheadSpeaker::AheadFrames(std::int64_t nowNs) const {
+  return written_ + offset_ - (HeardFrameAt(nowNs) + readAheadFrames_);
+}
+
 std::int64_t WriteAheadSpeaker::LowMarkNs() const {
   const std::int64_t lowMark = FramesOfMs(options_.depthMs - options_.refillMs);
   const std::int64_t heard = written_ + offset_ - lowMark - readAheadFrames_;
@@ -164,8 +172,16 @@ void WriteAheadSpeaker::DelayMs(std::uint16_t ms) {
     const std::int64_t now = clock_.NowNs();
     // A due screen first: asking the server and writing to it take the
     // library's lock, which its own thread may hold while a busy machine
-    // keeps it from running. The sound is far enough ahead to wait.
-    RunPresenter(now);
+    // keeps it from running. So a screen due shortly is waited for before
+    // the stream is touched, while what is written holds out; the sound is
+    // far enough ahead to wait.
+    const std::int64_t screenDue = RunPresenter(now);
+    if (screenDue - now < kScreenFirstNs && AheadFrames(now) > FramesOfMs(kLeastAheadMs)) {
+      clock_.SleepUntilNs(screenDue);
+      figures_.latestWakeNs = std::max(figures_.latestWakeNs, clock_.NowNs() - screenDue);
+      EndOnBreak();
+      continue;
+    }
     Observe(now);
     TopUp(now, goal);
     const std::int64_t nextShow = RunPresenter(now);  // on the clock as corrected

@@ -81,6 +81,8 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   void StartIfNeeded();
   // Writes toward `goal` (a schedule frame); the frame written up to.
   void TopUp(std::int64_t nowNs, std::int64_t goal);
+  // Frames written ahead of the server's read position, on the clock.
+  std::int64_t AheadFrames(std::int64_t nowNs) const;
   // When the stream's fill falls to its low mark.
   std::int64_t LowMarkNs() const;
   std::int64_t RunPresenter(std::int64_t nowNs);

@@ -396,20 +396,33 @@ TEST_F(WriteAheadSpeakerTest, PresenterRunsAtTheDeadlinesItAsksFor) {
 }
 
 TEST_F(WriteAheadSpeakerTest, DueScreenIsShownBeforeTheStreamIsAsked) {
-  WriteAheadSpeaker speaker(stream, clock);
-  stream.askNs = 5 * kMs;
-  std::vector<std::int64_t> lateNs;
-  std::int64_t nextDue = clock.now + 1234 * kMs;
-  speaker.SetPresenter([&](std::int64_t) {
-    if (clock.now >= nextDue) {
-      lateNs.push_back(clock.now - nextDue);
-      nextDue += 1000 * kMs;
-    }
-    return nextDue;
-  });
-  Play(speaker, {{440, 4000}});
-  ASSERT_GE(lateNs.size(), 2u);
-  for (std::int64_t late : lateNs) EXPECT_EQ(late, 0);
+  // Asking the stream takes `askMs` (its lock held by a busy thread); a
+  // screen is due every `everyMs`, some of them just after a top-up is.
+  const struct {
+    std::int64_t askMs;
+    std::int64_t everyMs;
+  } cases[] = {{5, 1000}, {20, 75}, {25, 40}};
+  for (const auto& c : cases) {
+    VirtualClock time;
+    VirtualStream sink(time);
+    WriteAheadSpeaker speaker(sink, time);
+    sink.askNs = c.askMs * kMs;
+    std::vector<std::int64_t> lateNs;
+    std::int64_t nextDue = time.now + 1234 * kMs;
+    speaker.SetPresenter([&](std::int64_t) {
+      while (time.now >= nextDue) {
+        lateNs.push_back(time.now - nextDue);
+        nextDue += c.everyMs * kMs;
+      }
+      return nextDue;
+    });
+    speaker.StartTone(440);
+    speaker.DelayMs(4000);
+    ASSERT_GE(lateNs.size(), 2u);
+    for (std::int64_t late : lateNs) EXPECT_EQ(late, 0) << "every " << c.everyMs << " ms";
+    // The sound is topped up all the same.
+    EXPECT_EQ(sink.lateFrames, 0);
+  }
 }
 
 TEST_F(WriteAheadSpeakerTest, ClockSetsAsideOddAnswersAndFollowsALastingChange) {
