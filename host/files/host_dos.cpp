@@ -8,6 +8,7 @@
 #include "errors/runtime_error.h"
 #include "host/files/host_names.h"
 #include "host/files/host_path_walk.h"
+#include "host/files/interruptible_read.h"
 #include "host/files/unique_fd.h"
 #include "host/files/utf8_score_file.h"
 
@@ -20,12 +21,9 @@ class HostFile : public DosFile {
   explicit HostFile(UniqueFd fd) : fd_(std::move(fd)) {}
 
   ReadResult Read(std::span<std::uint8_t> buffer) override {
-    while (true) {
-      const ssize_t count = ::read(fd_.Get(), buffer.data(), buffer.size());
-      if (count >= 0) return {.count = static_cast<std::size_t>(count), .errorNumber = 0};
-      if (errno != EINTR)
-        return {.count = 0, .errorNumber = HostErrorNumber(errno, IoDirection::Read)};
-    }
+    const ssize_t count = ReadUnlessInterrupted(fd_.Get(), buffer.data(), buffer.size());
+    if (count >= 0) return {.count = static_cast<std::size_t>(count), .errorNumber = 0};
+    return {.count = 0, .errorNumber = HostErrorNumber(errno, IoDirection::Read)};
   }
 
   int Close() override {

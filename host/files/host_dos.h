@@ -4,8 +4,10 @@
 // backslashes, without the leading one). Every other drive reports an error
 // for its current directory and opens nothing. Names are found
 // case-insensitively (host_path_walk.h); a name the 8.3 cuts cannot reach is
-// found as the user typed it (OpenAsTyped). docs/host-files.md has the whole
-// story.
+// found as the user typed it (OpenAsTyped). A read waits for input as long
+// as there is none (a FIFO's writer), and a break or termination ends the
+// program during it as at the console's next output. docs/host-files.md has
+// the whole story.
 
 #include <string>
 #include <vector>

@@ -41,8 +41,6 @@ UniqueFd OpenFinal(int directoryFd, const std::string& entry) {
   if (!fd.Valid()) return {};
   struct stat status {};
   if (fstat(fd.Get(), &status) != 0 || S_ISDIR(status.st_mode)) return {};
-  const int flags = fcntl(fd.Get(), F_GETFL);
-  if (flags < 0 || fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return {};
   return fd;
 }
 

@@ -21,7 +21,9 @@ std::string MatchEntry(int directoryFd, const Text& dosName);
 // Opens the file that `names` (the backslash-separated names after "C:\",
 // already split; empty ones are skipped, an empty last one names a
 // directory) lead to from "/", read-only, without becoming the controlling
-// terminal and without blocking on a FIFO. Directories are never opened.
+// terminal. The descriptor is non-blocking, so neither the open nor a read
+// waits for a FIFO's writer (ReadUnlessInterrupted does the waiting).
+// Directories are never opened.
 // `currentDirectory` (real host names, or empty): while the leading names
 // agree with its names case-insensitively they are taken as they stand, so a
 // relative argument reaches the real current directory even when a case
