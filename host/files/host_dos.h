@@ -23,6 +23,9 @@ class HostDos : public DosSystem {
   // opens any more: the name would have been built from the root instead.
   std::optional<Text> CurrentDirectory(char driveLetter) override;
   std::unique_ptr<DosFile> OpenForReading(const Text& name) override;
+  // A directory that cannot be listed is asked for the name as `asTyped`
+  // spells it first, then as `name` does.
+  std::unique_ptr<DosFile> OpenCandidate(const Text& name, const Text& asTyped) override;
   // Host directories are not cut to the DOS limit, only to the text limit.
   std::size_t DirectoryLimit() const override { return kMaxTextLength; }
   // The typed name as a host path: from "/" when it begins with a separator,

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/files/host_names.h"
+#include "host/files/entry_match.h"
 #include "player/path_names.h"
 
 namespace kivro {
@@ -32,10 +32,6 @@ std::optional<std::vector<std::string>> ListDirectory(int directoryFd) {
   return names;
 }
 
-bool SameIgnoringCase(std::string_view hostName, const Text& dosName) {
-  return UpperCaseName(HostNameToDos(hostName)) == UpperCaseName(dosName);
-}
-
 UniqueFd OpenFinal(int directoryFd, const std::string& entry) {
   UniqueFd fd(openat(directoryFd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd.Valid()) return {};
@@ -46,41 +42,44 @@ UniqueFd OpenFinal(int directoryFd, const std::string& entry) {
 
 }  // namespace
 
-std::string MatchEntry(int directoryFd, const Text& dosName) {
-  const std::optional<std::vector<std::string>> entries = ListDirectory(directoryFd);
-  if (!entries) return DosNameToHost(dosName);
-  std::optional<std::string> best;
-  for (const std::string& entry : *entries) {
-    if (HostNameToDos(entry) == dosName) return entry;
-    if (SameIgnoringCase(entry, dosName) && (!best || entry < *best)) best = entry;
-  }
-  return best.value_or(std::string());
+std::vector<std::string> MatchEntry(int directoryFd, const Text& dosName, const Text& asTyped) {
+  return EntriesToTry(ListDirectory(directoryFd), dosName, asTyped);
 }
 
 UniqueFd OpenHostPath(const std::vector<Text>& names,
-                      const std::vector<std::string>& currentDirectory) {
+                      const std::vector<std::string>& currentDirectory,
+                      const std::vector<Text>& asTyped) {
   if (names.empty() || names.back().empty()) return {};
+  const bool spelled = asTyped.size() == names.size();
   UniqueFd directory(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
   bool followingCurrent = !currentDirectory.empty();
   std::size_t depth = 0;
   for (std::size_t i = 0; i < names.size() && directory.Valid(); ++i) {
     const Text& name = names[i];
     if (name.empty()) continue;
-    std::string entry;
+    std::vector<std::string> entries;
     if (name == "." || name == "..") {
-      entry = name;
+      entries = {name};
       followingCurrent = false;
     } else if (followingCurrent && depth < currentDirectory.size() &&
                SameIgnoringCase(currentDirectory[depth], name)) {
-      entry = currentDirectory[depth];
+      entries = {currentDirectory[depth]};
     } else {
       followingCurrent = false;
-      entry = MatchEntry(directory.Get(), name);
+      entries = MatchEntry(directory.Get(), name, spelled ? asTyped[i] : name);
     }
     ++depth;
-    if (entry.empty() || entry.find('\0') != std::string::npos) return {};
-    if (i + 1 == names.size()) return OpenFinal(directory.Get(), entry);
-    directory = UniqueFd(openat(directory.Get(), entry.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const bool last = i + 1 == names.size();
+    UniqueFd next;
+    for (const std::string& entry : entries) {
+      if (entry.empty() || entry.find('\0') != std::string::npos) continue;
+      next =
+          last ? OpenFinal(directory.Get(), entry)
+               : UniqueFd(openat(directory.Get(), entry.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (next.Valid()) break;
+    }
+    if (last) return next;
+    directory = std::move(next);
   }
   return {};
 }

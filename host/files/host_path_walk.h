@@ -11,12 +11,10 @@
 
 namespace kivro {
 
-// The entry of the directory `directoryFd` that `dosName` names: the entry
-// whose Shift-JIS form (HostNameToDos) equals it byte for byte; else, among
-// those equal to it when a..z count as A..Z, the first in byte order; else
-// nothing (an empty string). A directory that cannot be listed is asked for
-// the name itself, converted back (DosNameToHost).
-std::string MatchEntry(int directoryFd, const Text& dosName);
+// The entries of the directory `directoryFd` to try for `dosName`, in order
+// (EntriesToTry): its match when the directory can be listed, else the
+// spelling `asTyped`, then the upper-cased one.
+std::vector<std::string> MatchEntry(int directoryFd, const Text& dosName, const Text& asTyped);
 
 // Opens the file that `names` (the backslash-separated names after "C:\",
 // already split; empty ones are skipped, an empty last one names a
@@ -28,8 +26,11 @@ std::string MatchEntry(int directoryFd, const Text& dosName);
 // agree with its names case-insensitively they are taken as they stand, so a
 // relative argument reaches the real current directory even when a case
 // variant of one of its directories sits beside it.
+// `asTyped`: the same names as the user typed them, one for each (else the
+// names themselves), asked for first in a directory that cannot be listed.
 UniqueFd OpenHostPath(const std::vector<Text>& names,
-                      const std::vector<std::string>& currentDirectory);
+                      const std::vector<std::string>& currentDirectory,
+                      const std::vector<Text>& asTyped = {});
 
 // Splits a Shift-JIS path at its backslashes (never at the second byte of a
 // two-byte character).
