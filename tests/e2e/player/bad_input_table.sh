@@ -2,8 +2,9 @@
 # Bad input, one row each, in a real terminal: what the score is, what is
 # done while kivro runs, and the outcome: the exit code, what the screen
 # shows, and the terminal given back (modes, cursor shown, main screen).
-# The rows that would wait or read for ever (a FIFO, /dev/zero) are ended by
-# Ctrl-C (255 and "^C"), SIGTERM (143) or SIGHUP (129) while they load.
+# The rows that would wait or read for ever (a FIFO, /dev/zero, the
+# terminal) are ended by Ctrl-C (255 and "^C"), SIGTERM (143) or SIGHUP (129)
+# while they load.
 # Rows marked "as a user" run as nobody when the test runs as root, since
 # root may read and list anything.
 # Usage: bad_input_table.sh <kivro program>
@@ -22,6 +23,7 @@ trap 'for p in "${writers[@]}"; do kill "$p" 2>/dev/null || true; done; e2e_clea
 mkdir "$scores/tunes.mml"
 mkfifo "$scores/silent.mml" "$scores/idle.mml" "$scores/stream.mml"
 ln -s /dev/zero "$scores/zero.mml"
+ln -s /dev/tty "$scores/terminal.mml"
 # A sparse GiB of NUL bytes without a line end, then one short note.
 truncate -s 1G "$scores/huge.mml"
 printf '\r\nT240 L16 C\r\n' >>"$scores/huge.mml"
@@ -58,6 +60,8 @@ command_pid() {
 as_user=()
 if [ "$(id -u)" = 0 ]; then
   as_user=(setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups --)
+  "${as_user[@]}" test -x "$scores" ||
+    e2e_fail "nobody cannot reach $scores (TMPDIR=${TMPDIR:-} must be searchable by all)"
 fi
 loading() { printf '"%s\\%s"  データ読み込み中...' "$shown_dir" "$1"; }
 shown_dir="C:$(printf '%s' "$scores" | LC_ALL=C tr 'a-z/' 'A-Z\\')"
@@ -117,6 +121,8 @@ row fifo_idle_writer_ctrl_c root idle.mml ctrl-c 255 "$(loading IDLE.MML)^C"
 # /dev/zero never ends: one endless line of NUL bytes.
 row dev_zero_ctrl_c root zero.mml ctrl-c 255 "$(loading ZERO.MML)^C"
 row dev_zero_sigterm root zero.mml term 143 "$(loading ZERO.MML)"
+# The terminal itself waits for lines typed.
+row terminal_ctrl_c root terminal.mml ctrl-c 255 "$(loading TERMINAL.MML)^C"
 # A GiB line streamed through a FIFO: its first 255 bytes are read, the
 # rest skipped, and the note after it plays.
 { head -c 1073741824 /dev/zero; printf '\r\nT240 L16 G\r\n'; } >"$scores/stream.mml" &
