@@ -24,8 +24,9 @@ mkdir "$scores/tunes.mml"
 mkfifo "$scores/silent.mml" "$scores/idle.mml" "$scores/stream.mml"
 ln -s /dev/zero "$scores/zero.mml"
 ln -s /dev/tty "$scores/terminal.mml"
-# A sparse GiB of NUL bytes without a line end, then one short note.
-truncate -s 1G "$scores/huge.mml"
+# Sparse GiBs of NUL bytes without a line end (seconds of reading), then one
+# short note.
+truncate -s 4G "$scores/huge.mml"
 printf '\r\nT240 L16 C\r\n' >>"$scores/huge.mml"
 printf 'T240 L16 D\r\n' >"$scores/secret.mml"
 chmod 000 "$scores/secret.mml"
@@ -92,7 +93,10 @@ row() {
         ctrl-c) e2e_send C-c ;;
         term) kill -TERM "$pid" ;;
         hup) kill -HUP "$pid" ;;
-        delete) rm -f "$scores/$score" ;;
+        delete)
+          rm -f "$scores/$score"
+          e2e_expect_no_screen "Kivrotal"
+          ;;
       esac
       ;;
     ctrl-c-playing)
@@ -128,8 +132,8 @@ row terminal_ctrl_c root terminal.mml ctrl-c 255 "$(loading TERMINAL.MML)^C"
 { head -c 1073741824 /dev/zero; printf '\r\nT240 L16 G\r\n'; } >"$scores/stream.mml" &
 writers+=($!)
 row gib_line_streamed root stream.mml end 0 "" 120
-# The sparse GiB line, deleted while it loads: the open file reads on.
-row gib_line_deleted_while_loading root huge.mml delete 0 "" 120
+# The sparse line, deleted while it loads: the open file reads on.
+row long_line_deleted_while_loading root huge.mml delete 0 "" 120
 [ ! -e "$scores/huge.mml" ] || e2e_fail "the score was not deleted"
 # Random bytes are a score like any other: panels, then playing until Ctrl-C.
 row random_bytes root noise.mml ctrl-c-playing 255 ""
