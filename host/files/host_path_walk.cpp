@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/files/entry_match.h"
+#include "host/files/path_walk.h"
 #include "player/path_names.h"
 
 namespace kivro {
@@ -40,48 +40,29 @@ UniqueFd OpenFinal(int directoryFd, const std::string& entry) {
   return fd;
 }
 
-}  // namespace
+// The host's file system as the walk sees it: descriptors from "/".
+struct HostTree {
+  using Handle = UniqueFd;
+  static Handle Root() { return UniqueFd(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)); }
+  static bool Valid(const Handle& handle) { return handle.Valid(); }
+  static std::optional<std::vector<std::string>> List(const Handle& directory) {
+    return ListDirectory(directory.Get());
+  }
+  static Handle EnterDirectory(const Handle& directory, const std::string& entry) {
+    return UniqueFd(openat(directory.Get(), entry.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
+  static Handle OpenFile(const Handle& directory, const std::string& entry) {
+    return OpenFinal(directory.Get(), entry);
+  }
+};
 
-std::vector<std::string> MatchEntry(int directoryFd, const Text& dosName, const Text& asTyped) {
-  return EntriesToTry(ListDirectory(directoryFd), dosName, asTyped);
-}
+}  // namespace
 
 UniqueFd OpenHostPath(const std::vector<Text>& names,
                       const std::vector<std::string>& currentDirectory,
                       const std::vector<Text>& asTyped) {
-  if (names.empty() || names.back().empty()) return {};
-  const bool spelled = asTyped.size() == names.size();
-  UniqueFd directory(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  bool followingCurrent = !currentDirectory.empty();
-  std::size_t depth = 0;
-  for (std::size_t i = 0; i < names.size() && directory.Valid(); ++i) {
-    const Text& name = names[i];
-    if (name.empty()) continue;
-    std::vector<std::string> entries;
-    if (name == "." || name == "..") {
-      entries = {name};
-      followingCurrent = false;
-    } else if (followingCurrent && depth < currentDirectory.size() &&
-               SameIgnoringCase(currentDirectory[depth], name)) {
-      entries = {currentDirectory[depth]};
-    } else {
-      followingCurrent = false;
-      entries = MatchEntry(directory.Get(), name, spelled ? asTyped[i] : name);
-    }
-    ++depth;
-    const bool last = i + 1 == names.size();
-    UniqueFd next;
-    for (const std::string& entry : entries) {
-      if (entry.empty() || entry.find('\0') != std::string::npos) continue;
-      next =
-          last ? OpenFinal(directory.Get(), entry)
-               : UniqueFd(openat(directory.Get(), entry.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-      if (next.Valid()) break;
-    }
-    if (last) return next;
-    directory = std::move(next);
-  }
-  return {};
+  HostTree tree;
+  return WalkToFile(tree, names, currentDirectory, asTyped);
 }
 
 std::vector<Text> SplitDosNames(std::string_view path) {
