@@ -68,6 +68,7 @@ loading() { printf '"%s\\%s"  データ読み込み中...' "$shown_dir" "$1"; }
 shown_dir="C:$(printf '%s' "$scores" | LC_ALL=C tr 'a-z/' 'A-Z\\')"
 # The panels' top and bottom rows as the 80x25 layout has them.
 top_row="╭──────────────Kivrotal Keyboard Indicator───────────────╮╭────Information─────╮"
+telop_top_row="╭────────────────Telop─────────────────╮╭─────Tempo──────╮│                    │"
 bottom_row="╰──────────────────────────────────────╯╰────────────────╯╰────────────────────╯"
 
 # row <label> <user|root> <score> <action> <exit code> <text shown> [seconds]
@@ -156,6 +157,10 @@ for _ in 1 2 3 4; do
   sleep 1
   [ "$(e2e_screen | sed -n 1p)" = "$top_row" ] ||
     e2e_fail "every byte: the top row changed: $(e2e_screen | sed -n 1p)"
+  [ "$(e2e_screen | sed -n 6p)" = "$telop_top_row" ] ||
+    e2e_fail "every byte: the telop's top row changed: $(e2e_screen | sed -n 6p)"
+  [[ "$(e2e_screen | sed -n 7p)" == "│"*"││"*"││演奏中（中断:[ESC]）│" ]] ||
+    e2e_fail "every byte: the telop left its panel: $(e2e_screen | sed -n 7p)"
   [ "$(e2e_screen | sed -n 8p)" = "$bottom_row" ] ||
     e2e_fail "every byte: the bottom row changed: $(e2e_screen | sed -n 8p)"
 done
