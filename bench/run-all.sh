@@ -19,6 +19,9 @@ bash bench/octflip/octflip_stream.sh "$BUILD" 400
 # files: the encoding check of score files (bytes_per_second of a UTF-8
 # score converted, a Shift-JIS one and a MiB of ASCII passed through).
 "$BUILD/bench_score_encoding" --benchmark_min_time=0.5
+# files: a 64 MiB line read through the host's interruptible read and the
+# line reader, beside plain read(2) (bytes_per_second).
+"$BUILD/bench_host_read" --benchmark_min_time=0.5
 
 # audio: alias level of every pitch, rendering speed (items_per_second =
 # frames per second), then timing, lead, CPU and memory of the real speaker
