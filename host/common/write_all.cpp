@@ -82,7 +82,8 @@ int WriteWithin(int fd, std::string_view bytes, OutputWaits& waits) {
     if (bytes.empty()) break;
     step = waits.Next(ResultOf(written, error), blocking);
     if (step == WriteStep::GiveUp) {
-      if (written >= 0 || error == EINTR || error == EAGAIN || error == EWOULDBLOCK) return ETIMEDOUT;
+      if (written >= 0 || error == EINTR || error == EAGAIN || error == EWOULDBLOCK)
+        return ETIMEDOUT;
       return written == 0 ? EIO : error;
     }
   }

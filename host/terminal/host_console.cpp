@@ -57,6 +57,9 @@ struct HostConsole::State {
   void Output(std::string_view bytes) {
     if (bytes.empty()) return;
     if (terminal) {
+      // Given back by a stop and not yet taken back: the terminal is the
+      // shell's (the program goes on in the background, or ends there).
+      if (TerminalGivenBack()) return;
       terminal->Write(bytes);
     } else {
       // A closed output loses the text, as a full disk would.
@@ -70,8 +73,8 @@ struct HostConsole::State {
   // Acts on what the signal handlers recorded: a break or termination ends
   // the program, a resize or a resume redraws the whole screen.
   void Wake() {
+    ServiceSignals();  // may stop the program; what came meanwhile is acted on next
     CheckUserBreak();
-    ServiceSignals();
   }
 
   // Requests are acted on only while the session's handlers are installed.
@@ -79,8 +82,15 @@ struct HostConsole::State {
     const bool resumed = TakeResumeRequest();
     const bool resized = TakeResizeRequest();
     if (!terminal || !signals) return;
-    if (resumed) {
+    // On the way out the terminal is not taken again: a stopped program
+    // that is ended leaves it to the shell.
+    if (resumed && !Ending()) {
+      // Sent on in the background (a shell's bg): the terminal is the
+      // shell's, so wait stopped until the shell gives it back (fg).
+      if (!InForegroundOf(terminal->Fd())) StopUntilForeground();
+      if (!InForegroundOf(terminal->Fd())) return;  // not ours: drawn again at the next resume
       terminal->EnterRawMode();
+      TerminalTakenBack();
       display.RetakeScreen();
     }
     if (resized || resumed) {
@@ -157,7 +167,13 @@ void HostConsole::State::Start() {
     undo.Push(DisarmEmergencyRestore);
 
     terminal->EnterRawMode();
-    undo.Push([this] { terminal->LeaveRawMode(); });
+    undo.Push([this] {
+      if (TerminalGivenBack()) {
+        terminal->ForgetRawMode();  // a stop put the modes back already
+      } else {
+        terminal->LeaveRawMode();
+      }
+    });
 
     if (options.probeAmbiguousWidth) {
       std::string typed;

@@ -20,6 +20,7 @@ constexpr char kCancel = '\x18';
 
 volatile std::sig_atomic_t resizePending = 0;
 volatile std::sig_atomic_t resumePending = 0;
+volatile std::sig_atomic_t givenBack = 0;
 pthread_t ownerThread;
 
 struct EmergencyRestore {
@@ -47,14 +48,18 @@ bool IsFault(int signalNumber) {
   }
 }
 
+bool InForeground(int fd) {
+  const pid_t foreground = tcgetpgrp(fd);  // -1 for a terminal that is not the controlling one
+  return foreground <= 0 || foreground == getpgrp();
+}
+
 // Only while the program owns the terminal (is in its foreground): stopped
 // and sent to the background, it has given the terminal back already, and
 // the terminal is now the shell's.
 void GiveTerminalBack() {
   if (emergency.armed == 0) return;
   const int fd = emergency.fd;
-  const pid_t foreground = tcgetpgrp(fd);  // -1 for a terminal that is not the controlling one
-  if (foreground > 0 && foreground != getpgrp()) return;
+  if (!InForeground(fd)) return;
   const int flags = fcntl(fd, F_GETFL);
   if (flags >= 0 && (flags & O_NONBLOCK) == 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   if (emergency.length > 0) {
@@ -78,9 +83,9 @@ void Record(int signalNumber) {
   errno = savedErrno;
 }
 
-void Stop(int signalNumber) {
-  const int savedErrno = errno;
-  GiveTerminalBack();
+// Stops the process by `signalNumber`'s default action (a process group that
+// no shell looks after is not stopped), with the handler put back after.
+void StopByDefault(int signalNumber) {
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
@@ -91,10 +96,18 @@ void Stop(int signalNumber) {
   sigaddset(&just, signalNumber);
   sigset_t before;
   pthread_sigmask(SIG_UNBLOCK, &just, &before);
-  // Stops here; a process group that no shell looks after is not stopped.
   raise(signalNumber);
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   sigaction(signalNumber, &ours, nullptr);
+}
+
+void Stop(int signalNumber) {
+  const int savedErrno = errno;
+  if (emergency.armed != 0) {
+    GiveTerminalBack();
+    givenBack = 1;
+  }
+  StopByDefault(signalNumber);
   resumePending = 1;
   if (!pthread_equal(pthread_self(), ownerThread)) pthread_kill(ownerThread, SIGCONT);
   errno = savedErrno;
@@ -209,5 +222,10 @@ void ArmEmergencyRestore(int fd, std::string_view text, const termios* modes) no
 }
 
 void DisarmEmergencyRestore() noexcept { emergency.armed = 0; }
+
+bool TerminalGivenBack() noexcept { return givenBack != 0; }
+void TerminalTakenBack() noexcept { givenBack = 0; }
+bool InForegroundOf(int fd) noexcept { return InForeground(fd); }
+void StopUntilForeground() noexcept { StopByDefault(SIGTTOU); }
 
 }  // namespace kivro

@@ -31,10 +31,10 @@
 namespace kivro {
 
 enum class SignalAnswer {
-  Leave,           // not handled (its default does not end the program, or cannot be caught)
-  Record,          // recorded for the console
-  GiveBackAndStop, // terminal given back, stopped, taken back on going on
-  GiveBackAndEnd,  // terminal given back, ended by the signal
+  Leave,            // not handled (its default does not end the program, or cannot be caught)
+  Record,           // recorded for the console
+  GiveBackAndStop,  // terminal given back, stopped, taken back on going on
+  GiveBackAndEnd,   // terminal given back, ended by the signal
 };
 
 // How the guard answers `signalNumber` (any number; Leave outside 1..SIGRTMAX).
@@ -60,5 +60,15 @@ bool TakeResumeRequest() noexcept;
 // most 120 bytes) before it puts `modes` back (null: leave the modes).
 void ArmEmergencyRestore(int fd, std::string_view text, const termios* modes) noexcept;
 void DisarmEmergencyRestore() noexcept;
+
+// True from a stop that gave the terminal back until TerminalTakenBack.
+bool TerminalGivenBack() noexcept;
+void TerminalTakenBack() noexcept;
+// Whether this process group is the foreground of terminal `fd` (true for a
+// terminal that is not the controlling one).
+bool InForegroundOf(int fd) noexcept;
+// Stops as a background job that touches the terminal is stopped (SIGTTOU's
+// default action, whatever the program was given), until it goes on.
+void StopUntilForeground() noexcept;
 
 }  // namespace kivro

@@ -38,6 +38,8 @@ class TerminalDevice {
   // terminal raw). Applying it again re-takes the terminal (after SIGCONT).
   void EnterRawMode();
   void LeaveRawMode();
+  // The saved modes were put back by someone else (a stop's signal handler).
+  void ForgetRawMode() { raw_ = false; }
   bool InRawMode() const { return raw_; }
   // The modes found at opening, for the emergency restore.
   const termios& SavedModes() const { return saved_; }

@@ -24,9 +24,10 @@ printf ';"long\r\nT60 O4 A1 A1 A1 A1\r\n' >"$E2E_WORK/long.mml"
 #     shell with job control, as a job of its own), "pty" (a pseudo-terminal
 #     whose reader stops reading, see stalled_terminal.py)
 #   ends: "end" (the score's end), a key (Escape, C-c), a signal's name
-#     (sent to kivro), "stop-fg" (SIGTSTP; the terminal must be the shell's
-#     while kivro is stopped; then the shell's fg, which sends SIGCONT; the
-#     whole screen must come back; then Escape)
+#     (sent to kivro), "stop-fg" (SIGTSTP: the terminal must be the shell's
+#     while kivro is stopped; SIGCONT in the background, as bg sends it:
+#     kivro must stop again and leave the terminal alone; then the shell's
+#     fg: the whole screen must come back; then Escape)
 rows=(
   "normal end          | short | plain     | end     |   0 | 10"
   "ESC                 | long  | plain     | Escape  |   1 |  5"
@@ -81,6 +82,12 @@ finish() {  # ENDS
       kill -TSTP "$pid"
       e2e_wait_given_back 3
       ps -o stat= -p "$pid" | grep -q '^T' || e2e_fail "SIGTSTP: kivro is not stopped"
+      # Sent on in the background (as bg does): stopped again, the terminal
+      # left to the shell.
+      kill -CONT "$pid"
+      sleep 0.5
+      ps -o stat= -p "$pid" | grep -q '^T' || e2e_fail "in the background: kivro goes on"
+      e2e_wait_given_back 1
       touch "$E2E_WORK/fg"
       e2e_wait_taken 3
       e2e_wait_for "Kivrotal Keyboard Indicator" 3 # the whole screen drawn again
