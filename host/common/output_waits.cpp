@@ -18,7 +18,7 @@ WriteStep OutputWaits::Next(WriteResult result, bool blocking) const {
 
 std::int64_t OutputWaits::WaitNs() const {
   if (!Ending()) return kSliceNs;
-  return std::clamp<std::int64_t>(kEndingBudgetNs - endingWaitedNs_, 0, kSliceNs);
+  return std::clamp<std::int64_t>(budgetNs_ - endingWaitedNs_, 0, kSliceNs);
 }
 
 void OutputWaits::Waited(std::int64_t ns) {

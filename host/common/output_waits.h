@@ -4,7 +4,7 @@
 // as long as the reader needs, looking every 100 ms whether it is still
 // wanted; once the program is on its way out (a break or termination
 // recorded, the exit handlers running) all its waits together last at most
-// one second, and after that what does not fit at once is dropped. So a
+// a second, and after that what does not fit at once is dropped. So a
 // stalled terminal never keeps the process alive. Pure.
 
 #include <cstdint>
@@ -32,8 +32,11 @@ class OutputWaits {
   static constexpr std::int64_t kSliceNs = 100'000'000;
   static constexpr std::int64_t kEndingBudgetNs = 1'000'000'000;
 
-  // `ending` tells whether the program is on its way out; an empty one: never.
-  explicit OutputWaits(std::function<bool()> ending = {}) : ending_(std::move(ending)) {}
+  // `ending` tells whether the program is on its way out; an empty one:
+  // never. `endingBudgetNs` is what all waits together may last then.
+  explicit OutputWaits(std::function<bool()> ending = {},
+                       std::int64_t endingBudgetNs = kEndingBudgetNs)
+      : ending_(std::move(ending)), budgetNs_(endingBudgetNs) {}
 
   bool Ending() const { return ending_ && ending_(); }
   // After a write() on a `blocking` descriptor that gave `result`. A blocking
@@ -49,10 +52,11 @@ class OutputWaits {
   // Counts `ns` spent waiting (against the budget once the program ends).
   void Waited(std::int64_t ns);
   // True once a wait ran out of budget: the reader is taken to be gone.
-  bool Stalled() const { return endingWaitedNs_ >= kEndingBudgetNs; }
+  bool Stalled() const { return endingWaitedNs_ >= budgetNs_; }
 
  private:
   std::function<bool()> ending_;
+  std::int64_t budgetNs_;
   std::int64_t endingWaitedNs_ = 0;
 };
 
