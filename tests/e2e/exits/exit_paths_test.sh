@@ -3,9 +3,10 @@
 # each row says how kivro is started, what ends it, its exit code and how
 # long the end may take after that; after each run the terminal must be as
 # the shell left it (modes, cursor shown, main screen).
-# Usage: exit_paths_test.sh <kivro program>
+# Usage: exit_paths_test.sh <kivro program> [row name pattern (grep -E)]
 source "$(dirname "$0")/../lib.sh"
 kivro=$(realpath "$1")
+only=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../../.." && pwd)
 e2e_init exits
@@ -17,6 +18,9 @@ eval "$(bash "$repo/scripts/test-sound-server.sh" start "$sound")"
 # short: about a second; long: four whole notes of 4 s, never waited out.
 printf ';"short\r\nT240 L8 CDEFGABC\r\n' >"$E2E_WORK/short.mml"
 printf ';"long\r\nT60 O4 A1 A1 A1 A1\r\n' >"$E2E_WORK/long.mml"
+# busy: a frame every 31 ms for about 20 s.
+{ printf ';"busy\r\n'; for _ in $(seq 28); do printf 'T240 L32 O4 CDEFGAB>CDEFGAB>CDEFGAB<<<\r\n'; done; } \
+  >"$E2E_WORK/busy.mml"
 
 # Rows: name | score | how it is started | what ends it | exit code | seconds
 #   started: plain, "no stderr" (2>&-), "no stdin" (0<&-), "no stdout"
@@ -40,8 +44,9 @@ rows=(
   "closed stderr       | long  | no stderr | Escape  |   1 |  5"
   "closed stdin        | short | no stdin  | end     |   0 | 10"
   "closed stdout       | long  | no stdout | C-c     | 255 |  2"
-  "stalled, SIGTERM    | long  | pty       | TERM    | 143 |  2"
-  "stalled, SIGQUIT    | long  | pty       | QUIT    |  -3 |  2"
+  "stalled, SIGTERM    | busy  | pty       | TERM    | 143 |  2"
+  "stalled, Ctrl-C     | busy  | pty       | INT     | 255 |  2"
+  "stalled, SIGQUIT    | busy  | pty       | QUIT    |  -3 |  2"
 )
 
 trim() { local v=$1; v=${v#"${v%%[![:space:]]*}"}; echo "${v%"${v##*[![:space:]]}"}"; }
@@ -103,6 +108,7 @@ for row in "${rows[@]}"; do
   IFS='|' read -r name score started ends code seconds <<<"$row"
   name=$(trim "$name") score=$(trim "$score").mml started=$(trim "$started")
   ends=$(trim "$ends") code=$(trim "$code") seconds=$(trim "$seconds")
+  if [ -n "$only" ] && ! grep -qE -- "$only" <<<"$name"; then continue; fi
   if [ "$started" = pty ]; then
     /usr/bin/python3 "$here/stalled_terminal.py" "$kivro" "$E2E_WORK/$score" "$ends" "$code" \
       "$seconds" || e2e_fail "$name"
@@ -123,4 +129,4 @@ for row in "${rows[@]}"; do
   e2e_expect_no_screen "Kivrotal"
   echo "ok: $name (exit $code, $took ms)"
 done
-echo "exit paths: all ${#rows[@]} passed"
+echo "exit paths: all passed"

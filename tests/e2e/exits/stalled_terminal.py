@@ -4,8 +4,8 @@
 Usage: stalled_terminal.py KIVRO SCORE SIGNAL EXPECTED SECONDS
 
 The reader reads until the panels are drawn, then stops; window-size changes
-make kivro redraw the whole screen until far more than the terminal holds is
-waiting, so its writes stall. Then SIGNAL is sent. Passes when kivro ends
+make kivro redraw the whole screen until its main thread has waited to write
+for 0.2 s (its system call, in /proc, is write or poll). Then SIGNAL is sent. Passes when kivro ends
 within SECONDS with EXPECTED (an exit code, or -N for death by signal N) and
 the terminal modes are as they were before it started.
 """
@@ -22,6 +22,16 @@ import time
 
 def set_size(fd, columns, rows):
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+
+
+def writing(pid):
+    """True while the program's main thread waits to write (in write or poll)."""
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            number = f.read().split()[0]
+    except (OSError, IndexError):
+        return False
+    return number in ("1", "7")  # write, poll (x86-64)
 
 
 def read_until(master, needle, seconds):
@@ -52,15 +62,21 @@ def main():
         if not read_until(master, "Kivrotal".encode(), 10):
             print("FAIL: the panels never appeared")
             return 1
-        # Nobody reads from here on. Each size change redraws 2 KB and more:
-        # 150 of them are several times what the pseudo-terminal holds.
-        for i in range(150):
+        # Nobody reads from here on. Each size change redraws the whole
+        # screen (2 KB and more) until kivro's writes stall.
+        stalled_for = 0
+        for i in range(1000):
             set_size(master, 80 - i % 2, 25)
             time.sleep(0.01)
             if player.poll() is not None:
                 print(f"FAIL: kivro ended before the signal ({player.returncode})")
                 return 1
-        time.sleep(0.3)
+            stalled_for = stalled_for + 1 if writing(player.pid) else 0
+            if stalled_for >= 20:
+                break
+        else:
+            print("FAIL: kivro's writes never stalled")
+            return 1
         sent = time.monotonic()
         player.send_signal(getattr(signal, "SIG" + signame))
         try:
@@ -84,8 +100,6 @@ def main():
                 break
             pending += len(chunk)
         print(f"SIG{signame}: exit {code} after {took:.2f} s; {pending} bytes were waiting")
-        if pending < 8192:
-            failures.append(f"only {pending} bytes were waiting: the terminal never stalled")
         for failure in failures:
             print("FAIL: " + failure)
         return 1 if failures else 0

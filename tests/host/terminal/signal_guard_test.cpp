@@ -56,8 +56,8 @@ TEST(SignalAnswer, EverySignalThatWouldEndOrStopTheProgramIsAnswered) {
         }
         break;
       case Default::Stop:
-        EXPECT_EQ(answer, signalNumber == SIGSTOP ? SignalAnswer::Leave
-                                                  : SignalAnswer::GiveBackAndStop)
+        EXPECT_EQ(answer,
+                  signalNumber == SIGSTOP ? SignalAnswer::Leave : SignalAnswer::GiveBackAndStop)
             << name;
         break;
       case Default::Ignore:
@@ -74,8 +74,8 @@ TEST(SignalAnswer, EverySignalThatWouldEndOrStopTheProgramIsAnswered) {
 TEST(SignalAnswer, OnlyFaultsAndTheConsolesOwnSignalsOverrideAnInheritedIgnore) {
   for (const int kept : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGUSR1, SIGTSTP, SIGTTOU})
     EXPECT_TRUE(KeepsInheritedIgnore(kept)) << strsignal(kept);
-  for (const int caught : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGWINCH,
-                           SIGCONT})
+  for (const int caught :
+       {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGWINCH, SIGCONT})
     EXPECT_FALSE(KeepsInheritedIgnore(caught)) << strsignal(caught);
 }
 
