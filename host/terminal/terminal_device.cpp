@@ -80,6 +80,9 @@ std::string TerminalDevice::ReadAvailable(bool& closed) const {
     const ssize_t count = read(fd_, buffer.data(), buffer.size());
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    // A read from the background where SIGTTIN is ignored: not the end of
+    // the terminal, only no keys until the program is in the foreground.
+    if (count < 0 && errno == EIO && tcgetpgrp(fd_) > 0 && tcgetpgrp(fd_) != getpgrp()) break;
     if (count <= 0) {
       closed = true;
       break;

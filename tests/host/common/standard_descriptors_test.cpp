@@ -71,14 +71,13 @@ TEST_P(StandardDescriptors, ClosedOnesGoToDevNullOpenOnesStay) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "bit n: descriptor n wrong; 8: the next file landed on 0-2";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OpenClosedStandardDescriptors, StandardDescriptors,
-    testing::Values(ClosedCase{"none closed", {false, false, false}},
-                    ClosedCase{"stderr closed", {false, false, true}},
-                    ClosedCase{"stdin closed", {true, false, false}},
-                    ClosedCase{"stdout closed", {false, true, false}},
-                    ClosedCase{"stdin and stderr closed", {true, false, true}},
-                    ClosedCase{"all closed", {true, true, true}}));
+INSTANTIATE_TEST_SUITE_P(OpenClosedStandardDescriptors, StandardDescriptors,
+                         testing::Values(ClosedCase{"none closed", {false, false, false}},
+                                         ClosedCase{"stderr closed", {false, false, true}},
+                                         ClosedCase{"stdin closed", {true, false, false}},
+                                         ClosedCase{"stdout closed", {false, true, false}},
+                                         ClosedCase{"stdin and stderr closed", {true, false, true}},
+                                         ClosedCase{"all closed", {true, true, true}}));
 
 }  // namespace
 }  // namespace kivro
