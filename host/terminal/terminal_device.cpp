@@ -42,9 +42,10 @@ void TerminalDevice::EnterRawMode() {
   raw.c_cc[VTIME] = 0;
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   // Interrupted when the program was stopped meanwhile (from the background
-  // by SIGTTOU): it is tried again once the program goes on.
+  // by SIGTTOU): it is tried again once the program goes on, unless it is
+  // ending (the wait for the output to drain may never end).
   int result = 0;
-  while ((result = tcsetattr(fd_, TCSADRAIN, &raw)) != 0 && errno == EINTR) {
+  while ((result = tcsetattr(fd_, TCSADRAIN, &raw)) != 0 && errno == EINTR && !waits_.Ending()) {
   }
   if (result == 0) raw_ = true;
 }

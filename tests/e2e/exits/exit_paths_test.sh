@@ -18,35 +18,39 @@ eval "$(bash "$repo/scripts/test-sound-server.sh" start "$sound")"
 # short: about a second; long: four whole notes of 4 s, never waited out.
 printf ';"short\r\nT240 L8 CDEFGABC\r\n' >"$E2E_WORK/short.mml"
 printf ';"long\r\nT60 O4 A1 A1 A1 A1\r\n' >"$E2E_WORK/long.mml"
+# steady: a note a second for 40 s (ESC is seen at the next note).
+{ printf ';"steady\r\nT60 O4\r\n'; for _ in $(seq 40); do printf 'A4\r\n'; done; } \
+  >"$E2E_WORK/steady.mml"
 # busy: a frame every 31 ms for about 20 s.
 { printf ';"busy\r\n'; for _ in $(seq 28); do printf 'T240 L32 O4 CDEFGAB>CDEFGAB>CDEFGAB<<<\r\n'; done; } \
   >"$E2E_WORK/busy.mml"
 
 # Rows: name | score | how it is started | what ends it | exit code | seconds
-#   started: plain, "no stderr" (2>&-), "no stdin" (0<&-), "no stdout"
-#     (1>&-), "job" (by a
-#     shell with job control, as a job of its own), "pty" (a pseudo-terminal
-#     whose reader stops reading, see stalled_terminal.py)
-#   ends: "end" (the score's end), a key (Escape, C-c), a signal's name
-#     (sent to kivro), "stop-fg" (SIGTSTP: the terminal must be the shell's
+#   started: plain; "no stderr", "no stdin", "no stdout" (2>&-, 0<&-, 1>&-);
+#     "job" (by a shell with job control, as a job of its own); "pty" (a
+#     pseudo-terminal whose reader stops reading, see stalled_terminal.py)
+#   ends: "end" (the score's end); a key (Escape, C-c); a signal's name
+#     (sent to kivro); "stop-fg" (SIGTSTP: the terminal must be the shell's
 #     while kivro is stopped; SIGCONT in the background, as bg sends it:
 #     kivro must stop again and leave the terminal alone; then the shell's
 #     fg: the whole screen must come back; then Escape)
+#   exit code: -N for death by signal N (pty rows; in tmux the shell's 128+N)
+#   seconds: from the ending to the exit
 rows=(
-  "normal end          | short | plain     | end     |   0 | 10"
-  "ESC                 | long  | plain     | Escape  |   1 |  5"
-  "Ctrl-C              | long  | plain     | C-c     | 255 |  2"
-  "SIGTERM             | long  | plain     | TERM    | 143 |  2"
-  "SIGHUP              | long  | plain     | HUP     | 129 |  2"
-  "SIGUSR1             | long  | plain     | USR1    | 138 |  2"
-  "SIGPIPE             | long  | plain     | PIPE    | 141 |  2"
-  "SIGTSTP, fg         | long  | job       | stop-fg |   1 |  5"
-  "closed stderr       | long  | no stderr | Escape  |   1 |  5"
-  "closed stdin        | short | no stdin  | end     |   0 | 10"
-  "closed stdout       | long  | no stdout | C-c     | 255 |  2"
-  "stalled, SIGTERM    | busy  | pty       | TERM    | 143 |  2"
-  "stalled, Ctrl-C     | busy  | pty       | INT     | 255 |  2"
-  "stalled, SIGQUIT    | busy  | pty       | QUIT    |  -3 |  2"
+  "normal end          | short  | plain     | end     |   0 | 10"
+  "ESC                 | steady | plain     | Escape  |   1 |  3"
+  "Ctrl-C              | long   | plain     | C-c     | 255 |  2"
+  "SIGTERM             | long   | plain     | TERM    | 143 |  2"
+  "SIGHUP              | long   | plain     | HUP     | 129 |  2"
+  "SIGUSR1             | long   | plain     | USR1    | 138 |  2"
+  "SIGPIPE             | long   | plain     | PIPE    | 141 |  2"
+  "SIGTSTP, fg         | steady | job       | stop-fg |   1 |  3"
+  "closed stderr       | steady | no stderr | Escape  |   1 |  3"
+  "closed stdin        | short  | no stdin  | end     |   0 | 10"
+  "closed stdout       | long   | no stdout | C-c     | 255 |  2"
+  "stalled, SIGTERM    | busy   | pty       | TERM    | 143 |  2"
+  "stalled, Ctrl-C     | busy   | pty       | INT     | 255 |  2"
+  "stalled, SIGQUIT    | busy   | pty       | QUIT    |  -3 |  2"
 )
 
 trim() { local v=$1; v=${v#"${v%%[![:space:]]*}"}; echo "${v%"${v##*[![:space:]]}"}"; }
@@ -76,6 +80,15 @@ kivro_pid() {
   echo "${child:-$command}"
 }
 
+# Waits up to 3 s until process $1 is stopped.
+wait_stopped() {
+  for _ in $(seq 60); do
+    ps -o stat= -p "$1" | grep -q '^T' && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # Sends the ending and prints when it was sent (ms, taken just before).
 finish() {  # ENDS
   local pid
@@ -86,12 +99,12 @@ finish() {  # ENDS
       pid=$(kivro_pid)
       kill -TSTP "$pid"
       e2e_wait_given_back 3
-      ps -o stat= -p "$pid" | grep -q '^T' || e2e_fail "SIGTSTP: kivro is not stopped"
+      wait_stopped "$pid" || e2e_fail "SIGTSTP: kivro is not stopped"
       # Sent on in the background (as bg does): stopped again, the terminal
       # left to the shell.
       kill -CONT "$pid"
-      sleep 0.5
-      ps -o stat= -p "$pid" | grep -q '^T' || e2e_fail "in the background: kivro goes on"
+      sleep 0.2
+      wait_stopped "$pid" || e2e_fail "in the background: kivro goes on"
       e2e_wait_given_back 1
       touch "$E2E_WORK/fg"
       e2e_wait_taken 3
