@@ -27,13 +27,15 @@ printf ';"long\r\nT60 O4 A1 A1 A1 A1\r\n' >"$E2E_WORK/long.mml"
 
 # Rows: name | score | how it is started | what ends it | exit code | seconds
 #   started: plain; "no stderr", "no stdin", "no stdout" (2>&-, 0<&-, 1>&-);
-#     "job" (by a shell with job control, as a job of its own); "pty" (a
+#     "no hangup" (SIGHUP ignored, as nohup starts it); "job" (by a shell
+#     with job control, as a job of its own); "pty" (a
 #     pseudo-terminal whose reader stops reading, see stalled_terminal.py)
 #   ends: "end" (the score's end); a key (Escape, C-c); a signal's name
 #     (sent to kivro); "stop-fg" (SIGTSTP: the terminal must be the shell's
 #     while kivro is stopped; SIGCONT in the background, as bg sends it:
 #     kivro must stop again and leave the terminal alone; then the shell's
-#     fg: the whole screen must come back; then Escape)
+#     fg: the whole screen must come back; then Escape); "HUP-ESC" (SIGHUP,
+#     which must change nothing, then Escape)
 #   exit code: -N for death by signal N (pty rows; in tmux the shell's 128+N)
 #   seconds: from the ending to the exit
 rows=(
@@ -46,6 +48,7 @@ rows=(
   "SIGPIPE             | long   | plain     | PIPE    | 141 |  2"
   "SIGTSTP, fg         | steady | job       | stop-fg |   1 |  3"
   "closed stderr       | steady | no stderr | Escape  |   1 |  3"
+  "SIGHUP under nohup  | steady | no hangup | HUP-ESC |   1 |  3"
   "closed stdin        | short  | no stdin  | end     |   0 | 10"
   "closed stdout       | long   | no stdout | C-c     | 255 |  2"
   "stalled, SIGTERM    | busy   | pty       | TERM    | 143 |  2"
@@ -62,6 +65,7 @@ start() {  # STARTED SCORE
     "no stderr") e2e_run "$E2E_WORK" bash -c 'exec "$0" "$1" 2>&-' "$kivro" "$2" ;;
     "no stdin") e2e_run "$E2E_WORK" bash -c 'exec "$0" "$1" 0<&-' "$kivro" "$2" ;;
     "no stdout") e2e_run "$E2E_WORK" bash -c 'exec "$0" "$1" 1>&-' "$kivro" "$2" ;;
+    "no hangup") e2e_run "$E2E_WORK" bash -c 'trap "" HUP; exec "$0" "$1"' "$kivro" "$2" ;;
     # A job of its own (a group that is not orphaned, so a stop stops it);
     # stopped, the shell has the terminal until the file "fg" appears.
     job)
@@ -110,6 +114,14 @@ finish() {  # ENDS
       e2e_wait_taken 3
       e2e_wait_for "Kivrotal Keyboard Indicator" 3 # the whole screen drawn again
       sleep 0.5
+      now_ms
+      e2e_send Escape
+      ;;
+    HUP-ESC)
+      pid=$(kivro_pid)
+      kill -HUP "$pid"
+      sleep 0.5
+      kill -0 "$pid" 2>/dev/null || e2e_fail "an ignored SIGHUP ended kivro"
       now_ms
       e2e_send Escape
       ;;
