@@ -28,8 +28,8 @@ printf ';"long\r\nT60 O4 A1 A1 A1 A1\r\n' >"$E2E_WORK/long.mml"
 # Rows: name | score | how it is started | what ends it | exit code | seconds
 #   started: plain; "no stderr", "no stdin", "no stdout" (2>&-, 0<&-, 1>&-);
 #     "no hangup" (SIGHUP ignored, as nohup starts it); "job" (by a shell
-#     with job control, as a job of its own); "pty" (a
-#     pseudo-terminal whose reader stops reading, see stalled_terminal.py)
+#     with job control, as a job of its own); "pty" (a pseudo-terminal whose
+#     reader stops reading, see stalled_terminal.py)
 #   ends: "end" (the score's end); a key (Escape, C-c); a signal's name
 #     (sent to kivro); "stop-fg" (SIGTSTP: the terminal must be the shell's
 #     while kivro is stopped; SIGCONT in the background, as bg sends it:
