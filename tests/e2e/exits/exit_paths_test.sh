@@ -12,7 +12,8 @@ repo=$(cd "$here/../../.." && pwd)
 e2e_init exits
 
 sound="$E2E_WORK/sound"
-trap 'bash "$repo/scripts/test-sound-server.sh" stop "$sound" >/dev/null 2>&1 || true; e2e_cleanup' EXIT
+stop_sound() { bash "$repo/scripts/test-sound-server.sh" stop "$sound" >/dev/null 2>&1 || true; }
+trap 'stop_sound; e2e_cleanup' EXIT
 eval "$(bash "$repo/scripts/test-sound-server.sh" start "$sound")"
 
 # short: about a second; long: four whole notes of 4 s, never waited out.
@@ -22,8 +23,10 @@ printf ';"long\r\nT60 O4 A1 A1 A1 A1\r\n' >"$E2E_WORK/long.mml"
 { printf ';"steady\r\nT60 O4\r\n'; for _ in $(seq 40); do printf 'A4\r\n'; done; } \
   >"$E2E_WORK/steady.mml"
 # busy: a frame every 31 ms for about 20 s.
-{ printf ';"busy\r\n'; for _ in $(seq 28); do printf 'T240 L32 O4 CDEFGAB>CDEFGAB>CDEFGAB<<<\r\n'; done; } \
-  >"$E2E_WORK/busy.mml"
+{
+  printf ';"busy\r\n'
+  for _ in $(seq 28); do printf 'T240 L32 O4 CDEFGAB>CDEFGAB>CDEFGAB<<<\r\n'; done
+} >"$E2E_WORK/busy.mml"
 
 # Rows: name | score | how it is started | what ends it | exit code | seconds
 #   started: plain; "no stderr", "no stdin", "no stdout" (2>&-, 0<&-, 1>&-);
@@ -149,7 +152,8 @@ for row in "${rows[@]}"; do
   e2e_wait_exit $((seconds + 10))
   took=$(( $(date -r "$E2E_WORK/rc" +%s%3N) - sent ))
   [ "$(e2e_exit_code)" = "$code" ] || e2e_fail "$name: exit code $(e2e_exit_code), expected $code"
-  [ "$took" -le $((seconds * 1000)) ] || e2e_fail "$name: ended $took ms after, more than $seconds s"
+  [ "$took" -le $((seconds * 1000)) ] ||
+    e2e_fail "$name: ended $took ms after, more than $seconds s"
   e2e_terminal_given_back
   e2e_expect_no_screen "Kivrotal"
   echo "ok: $name (exit $code, $took ms)"
