@@ -113,10 +113,24 @@ void Stop(int signalNumber) {
   errno = savedErrno;
 }
 
-void End(int signalNumber) {
+// The disposition found before the guard comes back first, so a handler that
+// was there (a sanitizer's, a debugger's) still reports. A fault the system
+// raised happens again when the handler returns, now with its own context
+// (a core dump shows where it was); a signal that was sent is sent again.
+void End(int signalNumber, siginfo_t* info, void* /*context*/) {
   GiveTerminalBack();
   emergency.armed = 0;
-  raise(signalNumber);  // the handler was reset to the default on entry
+  const struct sigaction& before = former[static_cast<std::size_t>(signalNumber)];
+  const bool hadHandler = (before.sa_flags & SA_SIGINFO) != 0 ||
+                          (before.sa_handler != SIG_DFL && before.sa_handler != SIG_IGN);
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  sigaction(signalNumber, hadHandler ? &before : &byDefault, nullptr);
+  const bool systemFault =
+      info != nullptr && info->si_code > 0 && IsFault(signalNumber) && signalNumber != SIGABRT;
+  if (systemFault) return;
+  raise(signalNumber);
 }
 
 }  // namespace
@@ -177,8 +191,8 @@ SignalGuard::SignalGuard() {
       case SignalAnswer::Record: action.sa_handler = Record; break;
       case SignalAnswer::GiveBackAndStop: action.sa_handler = Stop; break;
       default:
-        action.sa_handler = End;
-        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        action.sa_sigaction = End;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
         sigemptyset(&action.sa_mask);
         break;
     }

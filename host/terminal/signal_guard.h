@@ -15,8 +15,10 @@
 //   SIGBUS, SIGFPE, SIGABRT, SIGILL, SIGTRAP, SIGSYS; SIGQUIT; SIGUSR1,
 //   SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,
 //   SIGPWR, SIGSTKFLT and the real-time signals): the terminal is given
-//   back, then the process ends by the signal's default action, so its
-//   status shows the signal.
+//   back, then the signal goes where it went before the guard: the process
+//   ends by its default action, so its status shows the signal, or a
+//   handler that was there (a sanitizer's) gets it. A fault the system
+//   raised is not sent again but happens again, with its own context.
 //
 // A signal that whoever started the program ignored (SIGHUP under nohup,
 // SIGINT and SIGQUIT of a background job) stays ignored; only the faults,

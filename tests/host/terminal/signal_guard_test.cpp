@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +88,9 @@ pid_t GuardedChild(const test::PseudoTerminal& terminal, Body body) {
   if (child != 0) return child;
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);  // the crash signals write no core files
+  for (int signalNumber = 1; signalNumber <= SIGRTMAX; ++signalNumber) {
+    if (signalNumber != SIGKILL && signalNumber != SIGSTOP) signal(signalNumber, SIG_DFL);
+  }  // a sanitizer's handlers would answer first otherwise
   const int fd = open(terminal.SlavePath().c_str(), O_RDWR | O_NOCTTY);
   const termios saved = terminal.SlaveModes();
   termios raw = saved;
@@ -123,6 +127,57 @@ TEST(SignalGuard, EachEndingSignalGivesTheTerminalBackThenEndsTheProcessByIt) {
     EXPECT_NE(terminal.ReadUntil(kText).find("\x18" + std::string(kText)), std::string::npos)
         << strsignal(signalNumber);
     EXPECT_TRUE(ModesAsAtOpening(terminal)) << strsignal(signalNumber);
+  }
+}
+
+// A page that faults on any access.
+class FaultingPage {
+ public:
+  FaultingPage() : page_(mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {}
+  ~FaultingPage() { munmap(page_, 4096); }
+  FaultingPage(const FaultingPage&) = delete;
+  FaultingPage& operator=(const FaultingPage&) = delete;
+  void Touch() const { *static_cast<volatile char*>(page_) = 1; }
+
+ private:
+  void* page_;
+};
+
+// A real fault: the terminal is given back, then the fault itself (its own
+// code, not a sent signal) reaches the handler that was there before the
+// guard, or ends the process by the default action.
+TEST(SignalGuard, AFaultGivesTheTerminalBackThenGoesWhereItWentBefore) {
+  for (const bool formerHandler : {true, false}) {
+    test::PseudoTerminal terminal;
+    const pid_t faulting = fork();
+    ASSERT_GE(faulting, 0);
+    if (faulting == 0) {
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      struct sigaction former {};
+      sigemptyset(&former.sa_mask);
+      if (formerHandler) {
+        former.sa_flags = SA_SIGINFO;
+        former.sa_sigaction = [](int, siginfo_t* info, void*) { _exit(40 + info->si_code); };
+      } else {
+        former.sa_handler = SIG_DFL;  // also over a sanitizer's
+      }
+      sigaction(SIGSEGV, &former, nullptr);
+      const int fd = open(terminal.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+      SignalGuard guard;
+      ArmEmergencyRestore(fd, kText, nullptr);
+      const FaultingPage page;
+      page.Touch();
+      _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(faulting, &status, 0), faulting);
+    if (formerHandler) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 40 + SEGV_ACCERR) << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+    }
+    EXPECT_NE(terminal.ReadUntil(kText).find(kText), std::string::npos) << formerHandler;
   }
 }
 
