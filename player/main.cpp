@@ -49,5 +49,8 @@ int main(int argc, char** argv) {
       });
   speaker.Close();
   host.Restore();
+  // Told once, where the shell's screen keeps it.
+  if (const std::optional<kivro::SoundLoss> lost = speaker.Loss())
+    std::fprintf(stderr, "kivro: %s\n", kivro::SoundLostText(*lost).c_str());
   return exitCode;
 }

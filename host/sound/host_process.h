@@ -30,6 +30,11 @@ std::int64_t MonotonicNs();
 // repeated sleeps). Returns early, false, when a signal interrupts it.
 bool SleepUntilNs(std::int64_t deadlineNs);
 
+// For the calling thread: timers without slack, and a short scheduler slice
+// of `sliceNs` (0.1 to 100 ms), so that on a busy machine it runs as soon as
+// it wakes. Best effort: a kernel that does not offer it changes nothing.
+void AskForPromptWakeUps(std::int64_t sliceNs);
+
 // The speaker's clock: CLOCK_MONOTONIC, sleeping to absolute deadlines.
 class SystemWaitClock : public WaitClock {
  public:

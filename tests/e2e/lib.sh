@@ -56,9 +56,9 @@ e2e_fail() {
 }
 
 # e2e_run <directory> <command> [arguments...]: ends any earlier run, then
-# starts the command in <directory> in a fresh 80x25 terminal. The command
-# starts only once the terminal has its final size; the terminal modes are
-# saved just before and just after it.
+# starts the command in <directory> in a fresh terminal of E2E_COLUMNS by
+# E2E_ROWS (80x25 unless set). The command starts only once the terminal has
+# its final size; the terminal modes are saved just before and just after it.
 e2e_run() {
   local dir=$1
   shift
@@ -78,10 +78,11 @@ stty -g >"$w/stty.after"
 echo "$rc" >"$w/rc.tmp" && mv "$w/rc.tmp" "$w/rc"
 exec sleep 3600
 RUN
-  e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$dir" \
+  local columns=${E2E_COLUMNS:-80} rows=${E2E_ROWS:-25}
+  e2e_tmux new-session -d -s "$E2E_SESSION" -x "$columns" -y "$rows" -c "$dir" \
     bash "$E2E_WORK/run.sh" "$E2E_WORK" "$@"
   e2e_tmux set-option -g status off
-  e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 >/dev/null 2>&1 || true
+  e2e_tmux resize-window -t "$E2E_SESSION" -x "$columns" -y "$rows" >/dev/null 2>&1 || true
   touch "$E2E_WORK/go"
 }
 
