@@ -31,7 +31,7 @@ def writing(pid):
             number = f.read().split()[0]
     except (OSError, IndexError):
         return False
-    return number in ("1", "7")  # write, poll (x86-64)
+    return number in ("1", "7", "271")  # write, poll, ppoll (x86-64)
 
 
 def read_until(master, needle, seconds):

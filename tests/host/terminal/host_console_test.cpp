@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -271,6 +272,13 @@ TEST_F(HostConsoleTest, TerminationCutsReadKeyShort) {
   EXPECT_NE(terminal.ReadUntil(kGiveBack).find(kGiveBack), std::string::npos);
 }
 
+bool IsPoll(long number) {
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
+}
+
 // Sends SIGTERM to the process once thread `tid` has waited in poll() for
 // 50 ms (as a write to a full terminal does), or after 10 s in any case.
 class SignalOnceWritesWait {
@@ -280,9 +288,9 @@ class SignalOnceWritesWait {
           const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
           for (int polls = 0, tries = 0; polls < 10 && tries < 2000; ++tries) {
             std::ifstream syscall(path);
-            int number = -1;
+            long number = -1;
             syscall >> number;
-            polls = number == 7 ? polls + 1 : 0;  // poll, x86-64
+            polls = IsPoll(number) ? polls + 1 : 0;
             waited_ = polls >= 10;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
           }
