@@ -1,12 +1,10 @@
 #include "host/sound/host_process.h"
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <linux/capability.h>
 
@@ -15,22 +13,6 @@
 #include <cstring>
 
 namespace kivro {
-
-QuietStderr::QuietStderr() {
-  saved_ = ::dup(2);
-  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null >= 0) {
-    ::dup2(null, 2);
-    ::close(null);
-  }
-}
-
-QuietStderr::~QuietStderr() {
-  if (saved_ >= 0) {
-    ::dup2(saved_, 2);
-    ::close(saved_);
-  }
-}
 
 SignalsBlocked::SignalsBlocked() {
   sigset_t all;

@@ -1,7 +1,7 @@
 #pragma once
 // Small RAII helpers for talking to the audio library from a terminal
-// program: its chatter must not reach the screen, and its threads must not
-// take the signals meant for the player thread.
+// program: its threads must not take the signals meant for the player
+// thread.
 
 #include <array>
 #include <csignal>
@@ -12,18 +12,6 @@
 #include "host/sound/wake_up_plan.h"
 
 namespace kivro {
-
-// Points fd 2 at /dev/null for its lifetime, then puts the old fd 2 back.
-class QuietStderr {
- public:
-  QuietStderr();
-  ~QuietStderr();
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 // Blocks every signal in the calling thread for its lifetime, so that threads
 // started meanwhile (the audio library's) inherit the blocked mask and

@@ -46,8 +46,6 @@ void Forget(pa_operation* operation) {
 }  // namespace
 
 struct PulseStream::Impl {
-  // Declared first, so fd 2 is given back after the library's thread ended.
-  QuietStderr quiet;
   pa_threaded_mainloop* loop = nullptr;
   pa_context* context = nullptr;
   pa_stream* stream = nullptr;
