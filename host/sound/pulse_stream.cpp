@@ -8,6 +8,7 @@
 
 #include "console/stop_key.h"
 #include "host/sound/host_process.h"
+#include "host/sound/stream_clock_filter.h"
 
 namespace kivro {
 namespace {
@@ -21,6 +22,11 @@ constexpr std::int64_t kTimingDeadNs = 400 * kMs;
 
 std::int64_t FramesOfUsec(pa_usec_t usec) {
   return static_cast<std::int64_t>(usec * kRate / 1'000'000);
+}
+
+std::int64_t WallNs(const timeval& wall) {
+  return static_cast<std::int64_t>(wall.tv_sec) * 1'000'000'000 +
+         static_cast<std::int64_t>(wall.tv_usec) * 1000;
 }
 
 class LoopLock {
@@ -53,6 +59,9 @@ struct PulseStream::Impl {
   std::int64_t lastTimingNs = 0;
   std::int64_t timingAskedNs = 0;
   bool timingInFlight = false;
+  StreamClockFilter clock{kRate};
+  // What the sink holds, and the way there of a write, by the last answer.
+  std::int64_t readAheadFrames = 0;
   // The moment the context or the stream went bad, told by the library's thread.
   std::int64_t failedNs = 0;
   bool lost = false;
@@ -75,10 +84,27 @@ struct PulseStream::Impl {
     pa_threaded_mainloop_free(loop);
   }
 
-  static void TimingDone(pa_stream*, int, void* user) {
+  static void TimingDone(pa_stream* s, int success, void* user) {
     auto& self = *static_cast<Impl*>(user);
-    self.lastTimingNs = MonotonicNs();
+    // The server dates its answer by the wall clock; it is taken to ours
+    // by the two read side by side.
+    timeval wall{};
+    gettimeofday(&wall, nullptr);
+    const std::int64_t now = MonotonicNs();
     self.timingInFlight = false;
+    self.lastTimingNs = now;
+    const pa_timing_info* timing = success ? pa_stream_get_timing_info(s) : nullptr;
+    if (timing == nullptr) return;
+    TimingAnswer answer;
+    answer.askedNs = self.timingAskedNs;
+    answer.answeredNs = now;
+    answer.datedNs = now - (WallNs(wall) - WallNs(timing->timestamp));
+    // Without pre-buffering the read position runs on even while nothing is
+    // queued (the server then says it is not playing).
+    answer.readFrame = timing->read_index / static_cast<std::int64_t>(sizeof(float));
+    answer.sinkDelayNs = static_cast<std::int64_t>(timing->sink_usec) * 1000;
+    self.clock.Add(answer);
+    self.readAheadFrames = FramesOfUsec(timing->sink_usec + timing->transport_usec);
   }
 
   static void StateChanged(bool good, void* user) {
@@ -99,10 +125,12 @@ struct PulseStream::Impl {
   }
 
   // Under the lock.
+  // `nowNs` is taken before the request goes out: the server's position
+  // is never older than it.
   void AskTiming(std::int64_t nowNs) {
-    Forget(pa_stream_update_timing_info(stream, &Impl::TimingDone, this));
-    timingInFlight = true;
     timingAskedNs = nowNs;
+    timingInFlight = true;
+    Forget(pa_stream_update_timing_info(stream, &Impl::TimingDone, this));
   }
 
   // Polls `ready` under the lock until it holds or the deadline passes (or
@@ -251,26 +279,17 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
       return std::nullopt;
     }
   } else if (nowNs - s.lastTimingNs > kTimingIntervalNs) {
-    s.AskTiming(nowNs);
+    s.AskTiming(MonotonicNs());
   }
-  const pa_timing_info* timing = pa_stream_get_timing_info(s.stream);
-  if (timing == nullptr) return StreamPosition{};
-  // The frame heard when the server answered is its read position less what
-  // the sink still holds; from then on the stream plays on at its rate.
-  // (libpulse's own interpolated time adds an estimate of the way there and
-  // clamps itself to run forward, which wandered by up to 10 ms here.)
-  timeval wall{};
-  gettimeofday(&wall, nullptr);
-  // Without pre-buffering the read position runs on even while nothing is
-  // queued (the server then says it is not playing).
-  const std::int64_t ageUsec = (wall.tv_sec - timing->timestamp.tv_sec) * 1'000'000 +
-                               (wall.tv_usec - timing->timestamp.tv_usec);
+  // The frame heard is dated by the least delayed of the recent answers, and
+  // runs on at the stream's rate. (libpulse's own interpolated time adds an
+  // estimate of the way there and clamps itself to run forward, which
+  // wandered by up to 10 ms here.)
+  const auto heard = s.clock.HeardFrameAt(nowNs);
+  if (!heard) return StreamPosition{};
   StreamPosition position;
-  position.heardFrame = timing->read_index / static_cast<std::int64_t>(sizeof(float)) -
-                        FramesOfUsec(timing->sink_usec) + ageUsec * kRate / 1'000'000;
-  // What the sink holds, and the way there of a write made now.
-  position.readFrame =
-      position.heardFrame + FramesOfUsec(timing->sink_usec + timing->transport_usec);
+  position.heardFrame = *heard;
+  position.readFrame = *heard + s.readAheadFrames;
   position.answer = s.lastTimingNs;
   return position;
 }

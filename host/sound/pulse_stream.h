@@ -4,9 +4,10 @@
 // "kivro" with the media role "music", on the default sink (PULSE_SERVER and
 // PULSE_SINK are honoured by libpulse). The clock is the server's timing
 // information (its read position, the sink's latency, the moment it
-// answered), asked for at most every 100 ms and run on at the stream's rate
-// in between. Nothing waits on the server: opening gives up at its deadline, and
-// a stream whose timing update goes unanswered for 400 ms counts as lost.
+// answered), asked for every 500 ms, dated by the least delayed of the recent
+// answers (StreamClockFilter) and run on at the stream's rate in between.
+// Nothing waits on the server: opening gives up at its deadline, and a
+// stream whose timing update goes unanswered for 400 ms counts as lost.
 //
 // While it is open, fd 2 points at /dev/null: the library reports the
 // failures of its own thread there at any moment, and they must not garble
