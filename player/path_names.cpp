@@ -24,8 +24,8 @@ bool ComponentAt(std::string_view text, std::size_t i, std::string_view componen
   return end == text.size() || text[end] == kSeparator;
 }
 
-// The normalising scan over "X:" followed by the rest. `separators` holds the
-// positions in `out` of the backslashes written, so ".." can drop the last
+// The normalising scan over what follows the drive's "X:". `separators` holds
+// the positions in `out` of the backslashes written, so ".." can drop the last
 // component without scanning back over two-byte characters.
 Text Normalise(std::string_view path) {
   Text out;
@@ -94,7 +94,9 @@ Text ExpandPath(std::string_view path, DosSystem& dos) {
     }
   }
   expanded += rest;
-  Text normal = Normalise(expanded);
+  // The drive is no component: a backslash taken as the drive byte is never
+  // dropped by "..".
+  Text normal = expanded.substr(0, 2) + Normalise(std::string_view(expanded).substr(2));
   if (normal.back() == ':') normal += kSeparator;
   return normal;
 }

@@ -12,8 +12,9 @@
 # targets that read score files, the demo scores.
 #
 # A passing target prints one line of figures; a failing one prints its whole
-# log (progress lines left out) with the sanitizer's report and the names of
-# its reproducers. The exit status is 1 when any target found something.
+# log (progress and new-function lines left out) with the sanitizer's report,
+# and the names of its reproducers. The exit status is 1 when any target found
+# something.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:?build directory}")
@@ -57,15 +58,17 @@ make_seeds() {
   done
 }
 
-# The figures of libFuzzer's last progress line ("#N ... cov: C ft: F corp: U/S
-# exec/s: E") and the corpus kept.
+# The figures of the fork driver's last progress line ("#N: cov: C ft: F
+# corp: U ... time: Ts"): runs, seconds, runs per second over the whole run,
+# coverage, and the corpus kept.
 summarise() {
-  local log=$1 corpus=$2 last
+  local log=$1 corpus=$2 last runs time
   last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
-  printf '   runs %s, %s, corpus kept %s files\n' \
-    "$(sed -E 's/^#([0-9]+).*/\1/' <<<"$last")" \
-    "$(grep -oE 'cov: [0-9]+ ft: [0-9]+|corp: [^ ]+|exec/s:? [0-9]+' <<<"$last" | paste -sd ' ')" \
-    "$(find "$corpus" -type f | wc -l)"
+  runs=$(sed -nE 's/^#([0-9]+).*/\1/p' <<<"$last")
+  time=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$last")
+  printf '   %s runs in %s s (%s/s), %s, corpus kept %s files\n' "${runs:-0}" "${time:-0}" \
+    "$(( ${runs:-0} / (${time:-0} > 0 ? ${time:-0} : 1) ))" \
+    "$(grep -oE 'cov: [0-9]+ ft: [0-9]+' <<<"$last")" "$(find "$corpus" -type f | wc -l)"
 }
 
 status=0
@@ -89,7 +92,7 @@ while IFS= read -r fuzzer; do
     summarise "$dir/run.log" "$dir/corpus"
   else
     status=1
-    grep -vE '^#[0-9]+' "$dir/run.log" || true
+    grep -vE '^#[0-9]+|^  NEW_FUNC' "$dir/run.log" || true
     found+=("$name")
   fi
   after=$(find "$dir" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' \
