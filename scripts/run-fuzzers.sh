@@ -26,15 +26,14 @@ runs=${FUZZ_RUNS:-}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:abort_on_error=1:print_stacktrace=1}
 
-# Longest input each target is given: a score line is cut at 255 bytes, a
-# score file holds at most 700 lines of 80 bytes; the renderer draws a whole
-# frame for every 16 bytes, so more frames only cost time.
+# Longest input each target is given: a score line is cut at 255 bytes; 4096
+# bytes hold a score past its 700-line limit (a line may be one byte); the
+# renderer draws a whole frame for every 16 bytes, so more frames only cost
+# time.
 max_len_of() {
   case "$1" in
     play_mml_line_fuzz) echo 512 ;;
     console_render_fuzz) echo 1024 ;;
-    play_mml_lines_fuzz) echo 16384 ;;
-    whole_program_fuzz) echo 8192 ;;
     *) echo 4096 ;;
   esac
 }

@@ -16,15 +16,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/console.h"
 #include "console/text.h"
-#include "console/virtual_devices.h"
 #include "engine/mml.h"
 #include "engine/player_state.h"
-#include "panels/keyboard_panel.h"
-#include "panels/text_panels.h"
-#include "tests/support/checking_devices.h"
-#include "tests/support/run_wide_guard.h"
+#include "tests/engine/checked_engine.h"
 
 namespace {
 
@@ -64,15 +59,8 @@ void PlayAndCheck(std::string_view line, kivro::test::CheckingDevices& devices) 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kivro;
-  const test::RunWideGuard guard;
-  EmulatedConsole console;
-  ScriptedKeyboard keyboard;
-  test::CheckingDevices devices;
-  const ConsoleBinding binding(console, keyboard, devices, devices);
-  InitConsole();
-  InitEngine();
-  DrawKeyboardPanel(1, 1, 3, 5, "Kivrotal Keyboard Indicator", TheKeyboardPanel);
-  InitTempoPanel(41, 6, 16, 3, "Tempo", TheTempoPanel);
+  test::CheckedEngine engine;
+  test::CheckingDevices& devices = engine.Devices();
 
   const std::vector<std::string_view> lines =
       SplitLines(std::string_view(reinterpret_cast<const char*>(data), size));
