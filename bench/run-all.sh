@@ -19,13 +19,17 @@ bash bench/octflip/octflip_stream.sh "$BUILD" 400
 # files: the encoding check of score files (bytes_per_second of a UTF-8
 # score converted, a Shift-JIS one and a MiB of ASCII passed through).
 "$BUILD/bench_score_encoding" --benchmark_min_time=0.5
+# files: a 64 MiB line read through the host's interruptible read and the
+# line reader, beside plain read(2) (bytes_per_second).
+"$BUILD/bench_host_read" --benchmark_min_time=0.5
 
 # audio: alias level of every pitch, rendering speed (items_per_second =
 # frames per second), then timing, lead, CPU and memory of the real speaker
 # through a private sound server (a 74 s score); the screen against the
 # sound (each key's lighting against its note's onset, and kivro's CPU and
 # memory over a whole run); the 74 s score five times in a row under a
-# compiler load (two g++ -O2 loops per core, started and stopped here).
+# compiler load (two g++ -O2 loops per core, started and stopped here), then
+# the screen against the sound five times under the same load.
 "$BUILD/bench_audio_alias" --benchmark_min_time=0.5
 bash bench/host/sound/timing_sound.sh "$BUILD"
 bash bench/host/sound/screen_sync.sh "$BUILD"

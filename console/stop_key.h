@@ -11,7 +11,12 @@ void RequestUserBreak() noexcept;
 // exit handlers with exit code 128 + `signalNumber`. Async-signal-safe.
 void RequestTermination(int signalNumber) noexcept;
 bool UserBreakPending() noexcept;
-// Forgets pending breaks and terminations (a fresh start in tests).
+// True from the first recorded break or termination on, also once it was
+// acted on: the program is on its way out, so the host waits for nothing
+// (a terminal nobody reads) longer than it must. Async-signal-safe.
+bool EndRequested() noexcept;
+// Forgets breaks and terminations, pending or acted on (a fresh start in
+// tests).
 void ClearUserBreak() noexcept;
 
 // With a user break pending: writes "^C" and a line end, then ends the program

@@ -6,6 +6,7 @@
 
 #include "export/run_export.h"
 #include "host/common/charset_converter.h"
+#include "host/common/standard_descriptors.h"
 #include "host/files/atomic_output_file.h"
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
@@ -64,6 +65,7 @@ class LinuxExportHost : public ExportHost {
 }  // namespace kivro
 
 int main(int argc, char** argv) {
+  kivro::OpenClosedStandardDescriptors();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   kivro::LinuxExportHost host;
   int exitCode = kivro::RunExport(arguments, host);

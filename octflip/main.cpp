@@ -3,11 +3,13 @@
 // --help or --version.
 #include <optional>
 
+#include "host/common/standard_descriptors.h"
 #include "host/files/posix_std_handles.h"
 #include "host/files/program_conventions.h"
 #include "octflip/filter_run.h"
 
 int main(int argc, char** argv) {
+  kivro::OpenClosedStandardDescriptors();
   if (const std::optional<int> answered = kivro::AnswerConvention(
           argc, argv, kivro::OctflipHelpText(), kivro::OctflipVersionText()))
     return *answered;

@@ -39,6 +39,14 @@ class DosSystem {
   // Opens `name` (drive, ':' and a backslash path, Shift-JIS) for reading
   // only; nullptr when that fails for any reason.
   virtual std::unique_ptr<DosFile> OpenForReading(const Text& name) = 0;
+  // OpenForReading of a search candidate, with `asTyped`: the same name with
+  // the letters as the user typed them (a default extension in small
+  // letters), alike byte for byte but for the case of a..z. A host whose
+  // names have case asks for that spelling first where it cannot match
+  // without regard to case. MS-DOS has no case: `name` is all there is.
+  virtual std::unique_ptr<DosFile> OpenCandidate(const Text& name, const Text& /*asTyped*/) {
+    return OpenForReading(name);
+  }
   // The longest directory part of a name (drive, ':' and directory with its
   // last backslash) in bytes; start-up cuts longer ones. 67 on MS-DOS; a
   // host whose paths are longer raises it up to the 255-byte text limit.

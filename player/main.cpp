@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/exit_chain.h"
 #include "engine/player_state.h"
+#include "host/common/standard_descriptors.h"
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
 #include "host/files/program_conventions.h"
@@ -17,6 +18,7 @@
 #include "player/player.h"
 
 int main(int argc, char** argv) {
+  kivro::OpenClosedStandardDescriptors();
   // --help and --version are the host's; every other command line is the player's.
   if (const std::optional<int> answered =
           kivro::AnswerConvention(argc, argv, kivro::KivroHelpText(), kivro::KivroVersionText()))
@@ -47,5 +49,8 @@ int main(int argc, char** argv) {
       });
   speaker.Close();
   host.Restore();
+  // Told once, where the shell's screen keeps it.
+  if (const std::optional<kivro::SoundLoss> lost = speaker.Loss())
+    std::fprintf(stderr, "kivro: %s\n", kivro::SoundLostText(*lost).c_str());
   return exitCode;
 }

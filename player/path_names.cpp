@@ -12,8 +12,27 @@ char UpperCase(char byte) {
   return (byte >= 'a' && byte <= 'z') ? static_cast<char>(byte - 'a' + 'A') : byte;
 }
 
+char LowerCase(char byte) {
+  return (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a') : byte;
+}
+
 bool LeadAt(std::string_view text, std::size_t i) {
   return IsLeadByte(static_cast<std::uint8_t>(text[i]));
+}
+
+// Each one-byte character through `map`; two-byte characters stay as they are.
+Text MapLetters(std::string_view name, char (*map)(char)) {
+  Text out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (LeadAt(name, i)) {
+      out += name.substr(i, 2);
+      ++i;
+    } else {
+      out += map(name[i]);
+    }
+  }
+  return out;
 }
 
 // True when `text` holds the whole component `component` at `i`: it is
@@ -27,7 +46,7 @@ bool ComponentAt(std::string_view text, std::size_t i, std::string_view componen
 // The normalising scan over what follows the drive's "X:". `separators` holds
 // the positions in `out` of the backslashes written, so ".." can drop the last
 // component without scanning back over two-byte characters.
-Text Normalise(std::string_view path) {
+Text Normalise(std::string_view path, bool upperCase) {
   Text out;
   std::vector<std::size_t> separators;
   std::size_t i = 0;
@@ -52,7 +71,7 @@ Text Normalise(std::string_view path) {
       continue;
     }
     if (path[i] == kSeparator) separators.push_back(out.size());
-    out += UpperCase(path[i]);
+    out += upperCase ? UpperCase(path[i]) : path[i];
     ++i;
   }
   return out;
@@ -60,21 +79,15 @@ Text Normalise(std::string_view path) {
 
 }  // namespace
 
-Text UpperCaseName(std::string_view name) {
-  Text out;
-  out.reserve(name.size());
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (LeadAt(name, i)) {
-      out += name.substr(i, 2);
-      ++i;
-    } else {
-      out += UpperCase(name[i]);
-    }
-  }
-  return out;
-}
+Text UpperCaseName(std::string_view name) { return MapLetters(name, UpperCase); }
+
+Text LowerCaseName(std::string_view name) { return MapLetters(name, LowerCase); }
 
 Text ExpandPath(std::string_view path, DosSystem& dos) {
+  return ExpandPathBothCases(path, dos).upper;
+}
+
+ExpandedPath ExpandPathBothCases(std::string_view path, DosSystem& dos) {
   char drive = 0;
   std::string_view rest;
   if (path.size() >= 2 && path[1] == ':') {
@@ -96,9 +109,15 @@ Text ExpandPath(std::string_view path, DosSystem& dos) {
   expanded += rest;
   // The drive is no component: a backslash taken as the drive byte is never
   // dropped by "..".
-  Text normal = expanded.substr(0, 2) + Normalise(std::string_view(expanded).substr(2));
-  if (normal.back() == ':') normal += kSeparator;
-  return normal;
+  const Text driveAndColon = expanded.substr(0, 2);
+  const std::string_view components = std::string_view(expanded).substr(2);
+  ExpandedPath both{.upper = driveAndColon + Normalise(components, true),
+                    .asTyped = driveAndColon + Normalise(components, false)};
+  if (both.upper.back() == ':') {
+    both.upper += kSeparator;
+    both.asTyped += kSeparator;
+  }
+  return both;
 }
 
 NameParts SplitPath(std::string_view path, std::size_t directoryLimit) {

@@ -27,6 +27,8 @@ constexpr std::size_t FullNameLimit(std::size_t directoryLimit) {
 
 // a..z become A..Z; two-byte characters and every other byte stay as they are.
 Text UpperCaseName(std::string_view name);
+// A..Z become a..z, likewise.
+Text LowerCaseName(std::string_view name);
 
 // Makes `path` absolute and upper-cased: a missing drive is the current
 // drive, a path not starting at a backslash starts at that drive's current
@@ -37,6 +39,16 @@ Text UpperCaseName(std::string_view name);
 // backslash. The result is not cut: on MS-DOS it stays within 255 bytes, on
 // a host with long directories it may not, and the caller decides.
 Text ExpandPath(std::string_view path, DosSystem& dos);
+
+// ExpandPath, and the same path with the letters as the argument and the
+// current directory have them: byte for byte alike but for the case of a..z,
+// so both split and cut at the same places. The current directory is asked
+// for once.
+struct ExpandedPath {
+  Text upper;    // what ExpandPath gives
+  Text asTyped;  // the letters not upper-cased
+};
+ExpandedPath ExpandPathBothCases(std::string_view path, DosSystem& dos);
 
 struct NameParts {
   Text dir;   // up to and including the last backslash or ':', cut to the directory limit

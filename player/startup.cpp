@@ -58,6 +58,13 @@ void ProbeFile(const Text& name, DosSystem& dos) {
   if (ScoreFile == nullptr) FileFound = false;
 }
 
+void ProbeFile(const Text& name, const Text& asTyped, DosSystem& dos) {
+  const std::size_t limit = FullNameLimit(dos.DirectoryLimit());
+  FileFound = true;
+  ScoreFile = dos.OpenCandidate(CutText(name, limit), CutText(asTyped, limit));
+  if (ScoreFile == nullptr) FileFound = false;
+}
+
 void ShowUsage() {
   WriteText(messages::kUsageNotice);
   WriteLineEnd();
@@ -70,26 +77,33 @@ void StartPlayer(const std::vector<Text>& words, DosSystem& dos) {
     ShowUsage();
     EndProgram(0);
   }
-  const Text path = ExpandPath(words.front(), dos);
+  const ExpandedPath expanded = ExpandPathBothCases(words.front(), dos);
+  const Text& path = expanded.upper;
   const NameParts parts = SplitPath(path, dos.DirectoryLimit());
   ScoreDir = parts.dir;
   ScoreName = parts.name;
   ScoreExt = parts.ext;
   ScoreBase = ScoreDir + ScoreName;
+  // The same candidates as the user typed them, for a host whose names have case.
+  const NameParts typedParts = SplitPath(expanded.asTyped, dos.DirectoryLimit());
+  const Text typedBase = typedParts.dir + typedParts.name;
   // A path beyond the text limit cannot be named whole: a cut one would name
   // another file, so it names none. (Only long host directories get here.)
   const bool nameable = path.size() <= kMaxTextLength;
+  const auto probe = [&](const Text& typedExt) {
+    if (nameable) ProbeFile(ScoreBase + ScoreExt, typedBase + typedExt, dos);
+  };
 
   const bool hadExtension = !ScoreExt.empty();
   FileFound = false;
   if (hadExtension) {
-    if (nameable) ProbeFile(ScoreBase + ScoreExt, dos);
+    probe(typedParts.ext);
   } else {
     ScoreExt = messages::kFirstExtension;
-    if (nameable) ProbeFile(ScoreBase + ScoreExt, dos);
+    probe(LowerCaseName(ScoreExt));
     if (!FileFound) {
       ScoreExt = messages::kSecondExtension;
-      if (nameable) ProbeFile(ScoreBase + ScoreExt, dos);
+      probe(LowerCaseName(ScoreExt));
     }
   }
   if (!FileFound) ProbeTypedName(words.front(), hadExtension, dos);

@@ -12,6 +12,9 @@ namespace kivro {
 // limit (79 bytes on MS-DOS) first. A failure prints nothing and leaves
 // nothing open or pending.
 void ProbeFile(const Text& name, DosSystem& dos);
+// The same, with `name` also as the user typed it (DosSystem::OpenCandidate),
+// cut alike.
+void ProbeFile(const Text& name, const Text& asTyped, DosSystem& dos);
 
 // The two lines of the usage banner.
 void ShowUsage();

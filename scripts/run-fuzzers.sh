@@ -26,14 +26,15 @@ runs=${FUZZ_RUNS:-}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:abort_on_error=1:print_stacktrace=1}
 
-# Longest input each target is given: a score line is cut at 255 bytes; 4096
-# bytes hold a score past its 700-line limit (a line may be one byte); the
-# renderer draws a whole frame for every 16 bytes, so more frames only cost
-# time.
+# Longest input each target is given. A run costs time in proportion to its
+# length, and longer inputs reach nothing new: a score line is cut at 255
+# bytes, a score file's line at 80, and 1024 bytes hold more than the 700
+# lines a score keeps (empty lines count); the renderer draws a whole frame
+# for every 16 bytes.
 max_len_of() {
   case "$1" in
     play_mml_line_fuzz) echo 512 ;;
-    console_render_fuzz) echo 1024 ;;
+    play_mml_lines_fuzz | whole_program_fuzz | console_render_fuzz) echo 1024 ;;
     *) echo 4096 ;;
   esac
 }

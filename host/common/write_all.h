@@ -7,10 +7,17 @@
 
 #include <string_view>
 
+#include "host/common/output_waits.h"
+
 namespace kivro {
 
 // 0 when every byte was written, else the errno that stopped it (EIO for a
 // write that took nothing).
 int WriteAll(int fd, std::string_view bytes) noexcept;
+
+// The same for output that someone may stop reading (the terminal, standard
+// output): it waits only as `waits` allows, and gives up with ETIMEDOUT when
+// that runs out (the rest of `bytes` is dropped).
+int WriteWithin(int fd, std::string_view bytes, OutputWaits& waits);
 
 }  // namespace kivro

@@ -8,8 +8,10 @@
 #include "errors/runtime_error.h"
 #include "host/files/host_names.h"
 #include "host/files/host_path_walk.h"
+#include "host/files/interruptible_read.h"
 #include "host/files/unique_fd.h"
 #include "host/files/utf8_score_file.h"
+#include "player/path_names.h"
 
 namespace kivro {
 
@@ -20,12 +22,9 @@ class HostFile : public DosFile {
   explicit HostFile(UniqueFd fd) : fd_(std::move(fd)) {}
 
   ReadResult Read(std::span<std::uint8_t> buffer) override {
-    while (true) {
-      const ssize_t count = ::read(fd_.Get(), buffer.data(), buffer.size());
-      if (count >= 0) return {.count = static_cast<std::size_t>(count), .errorNumber = 0};
-      if (errno != EINTR)
-        return {.count = 0, .errorNumber = HostErrorNumber(errno, IoDirection::Read)};
-    }
+    const ssize_t count = ReadUnlessInterrupted(fd_.Get(), buffer.data(), buffer.size());
+    if (count >= 0) return {.count = static_cast<std::size_t>(count), .errorNumber = 0};
+    return {.count = 0, .errorNumber = HostErrorNumber(errno, IoDirection::Read)};
   }
 
   int Close() override {
@@ -88,12 +87,19 @@ std::optional<Text> HostDos::CurrentDirectory(char driveLetter) {
 }
 
 std::unique_ptr<DosFile> HostDos::OpenForReading(const Text& name) {
+  return OpenCandidate(name, name);
+}
+
+std::unique_ptr<DosFile> HostDos::OpenCandidate(const Text& name, const Text& asTyped) {
   if (directoryFailed_) return nullptr;
   if (name.size() < 3 || (name[0] != 'C' && name[0] != 'c') || name[1] != ':' || name[2] != '\\')
     return nullptr;
   if (name.find('\0') != Text::npos) return nullptr;
+  std::vector<Text> typedNames;
+  if (asTyped.size() == name.size() && UpperCaseName(asTyped) == UpperCaseName(name))
+    typedNames = SplitDosNames(std::string_view(asTyped).substr(3));
   return OpenedOrNull(
-      OpenHostPath(SplitDosNames(std::string_view(name).substr(3)), currentDirectory_));
+      OpenHostPath(SplitDosNames(std::string_view(name).substr(3)), currentDirectory_, typedNames));
 }
 
 std::unique_ptr<DosFile> HostDos::OpenAsTyped(const Text& typedName) {

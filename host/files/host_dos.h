@@ -4,8 +4,10 @@
 // backslashes, without the leading one). Every other drive reports an error
 // for its current directory and opens nothing. Names are found
 // case-insensitively (host_path_walk.h); a name the 8.3 cuts cannot reach is
-// found as the user typed it (OpenAsTyped). docs/host-files.md has the whole
-// story.
+// found as the user typed it (OpenAsTyped). A read waits for input as long
+// as there is none (a FIFO's writer), and a break or termination ends the
+// program during it as at the console's next output. docs/host-files.md has
+// the whole story.
 
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ class HostDos : public DosSystem {
   // opens any more: the name would have been built from the root instead.
   std::optional<Text> CurrentDirectory(char driveLetter) override;
   std::unique_ptr<DosFile> OpenForReading(const Text& name) override;
+  // A directory that cannot be listed is asked for the name as `asTyped`
+  // spells it first, then as `name` does.
+  std::unique_ptr<DosFile> OpenCandidate(const Text& name, const Text& asTyped) override;
   // Host directories are not cut to the DOS limit, only to the text limit.
   std::size_t DirectoryLimit() const override { return kMaxTextLength; }
   // The typed name as a host path: from "/" when it begins with a separator,

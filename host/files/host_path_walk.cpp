@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/files/host_names.h"
+#include "host/files/path_walk.h"
 #include "player/path_names.h"
 
 namespace kivro {
@@ -32,59 +32,37 @@ std::optional<std::vector<std::string>> ListDirectory(int directoryFd) {
   return names;
 }
 
-bool SameIgnoringCase(std::string_view hostName, const Text& dosName) {
-  return UpperCaseName(HostNameToDos(hostName)) == UpperCaseName(dosName);
-}
-
 UniqueFd OpenFinal(int directoryFd, const std::string& entry) {
   UniqueFd fd(openat(directoryFd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd.Valid()) return {};
   struct stat status {};
   if (fstat(fd.Get(), &status) != 0 || S_ISDIR(status.st_mode)) return {};
-  const int flags = fcntl(fd.Get(), F_GETFL);
-  if (flags < 0 || fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return {};
   return fd;
 }
 
+// The host's file system as the walk sees it: descriptors from "/".
+struct HostTree {
+  using Handle = UniqueFd;
+  static Handle Root() { return UniqueFd(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)); }
+  static bool Valid(const Handle& handle) { return handle.Valid(); }
+  static std::optional<std::vector<std::string>> List(const Handle& directory) {
+    return ListDirectory(directory.Get());
+  }
+  static Handle EnterDirectory(const Handle& directory, const std::string& entry) {
+    return UniqueFd(openat(directory.Get(), entry.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  }
+  static Handle OpenFile(const Handle& directory, const std::string& entry) {
+    return OpenFinal(directory.Get(), entry);
+  }
+};
+
 }  // namespace
 
-std::string MatchEntry(int directoryFd, const Text& dosName) {
-  const std::optional<std::vector<std::string>> entries = ListDirectory(directoryFd);
-  if (!entries) return DosNameToHost(dosName);
-  std::optional<std::string> best;
-  for (const std::string& entry : *entries) {
-    if (HostNameToDos(entry) == dosName) return entry;
-    if (SameIgnoringCase(entry, dosName) && (!best || entry < *best)) best = entry;
-  }
-  return best.value_or(std::string());
-}
-
 UniqueFd OpenHostPath(const std::vector<Text>& names,
-                      const std::vector<std::string>& currentDirectory) {
-  if (names.empty() || names.back().empty()) return {};
-  UniqueFd directory(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  bool followingCurrent = !currentDirectory.empty();
-  std::size_t depth = 0;
-  for (std::size_t i = 0; i < names.size() && directory.Valid(); ++i) {
-    const Text& name = names[i];
-    if (name.empty()) continue;
-    std::string entry;
-    if (name == "." || name == "..") {
-      entry = name;
-      followingCurrent = false;
-    } else if (followingCurrent && depth < currentDirectory.size() &&
-               SameIgnoringCase(currentDirectory[depth], name)) {
-      entry = currentDirectory[depth];
-    } else {
-      followingCurrent = false;
-      entry = MatchEntry(directory.Get(), name);
-    }
-    ++depth;
-    if (entry.empty() || entry.find('\0') != std::string::npos) return {};
-    if (i + 1 == names.size()) return OpenFinal(directory.Get(), entry);
-    directory = UniqueFd(openat(directory.Get(), entry.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  }
-  return {};
+                      const std::vector<std::string>& currentDirectory,
+                      const std::vector<Text>& asTyped) {
+  HostTree tree;
+  return WalkToFile(tree, names, currentDirectory, asTyped);
 }
 
 std::vector<Text> SplitDosNames(std::string_view path) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace kivro {
 
@@ -14,6 +15,16 @@ struct StreamPosition {
   // The first frame the server has not yet taken in: a write before it is
   // too late to be heard.
   std::int64_t readFrame = 0;
+  // Changes with every fresh answer of the server; the same answer run on
+  // at the stream's rate keeps it.
+  std::int64_t answer = 0;
+};
+
+// Why a stream was lost, and from when (CLOCK_MONOTONIC): the moment the
+// server went away, or when it was first asked something it never answered.
+struct StreamLoss {
+  std::string reason;
+  std::int64_t sinceNs = 0;
 };
 
 class AudioStream {
@@ -24,6 +35,8 @@ class AudioStream {
   // Where the stream stands at `nowNs` (CLOCK_MONOTONIC); nullopt once it is
   // lost (the server gone, failed, or frozen). Never waits on the server.
   virtual std::optional<StreamPosition> Position(std::int64_t nowNs) = 0;
+  // Once Position has said the stream is lost: why, and since when.
+  virtual StreamLoss Loss() const = 0;
   // Places `frames` at stream frame `at`. Never waits on the server.
   virtual void Write(std::int64_t at, std::span<const float> frames) = 0;
   // Drops everything not yet heard and stops the sound. Never waits.

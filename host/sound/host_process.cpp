@@ -1,29 +1,14 @@
 #include "host/sound/host_process.h"
 
-#include <fcntl.h>
 #include <pthread.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 namespace kivro {
-
-QuietStderr::QuietStderr() {
-  saved_ = ::dup(2);
-  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (null >= 0) {
-    ::dup2(null, 2);
-    ::close(null);
-  }
-}
-
-QuietStderr::~QuietStderr() {
-  if (saved_ >= 0) {
-    ::dup2(saved_, 2);
-    ::close(saved_);
-  }
-}
 
 SignalsBlocked::SignalsBlocked() {
   sigset_t all;
@@ -49,6 +34,34 @@ bool SleepUntilNs(std::int64_t deadlineNs) {
     if (rc == EINTR) return false;
     if (rc != 0) return true;  // a bad deadline: do not spin
   }
+}
+
+namespace {
+// The kernel's sched_attr (its first version); the C library has no wrapper.
+struct SchedulingAttributes {
+  std::uint32_t size = sizeof(SchedulingAttributes);
+  std::uint32_t policy = SCHED_OTHER;
+  std::uint64_t flags = 0;
+  std::int32_t nice = 0;
+  std::uint32_t priority = 0;
+  std::uint64_t runtimeNs = 0;  // for SCHED_OTHER: the time slice asked for
+  std::uint64_t deadlineNs = 0;
+  std::uint64_t periodNs = 0;
+};
+}  // namespace
+
+void AskForPromptWakeUps(std::int64_t sliceNs) {
+  // Timers for this thread fire at their deadline, not up to 50 us after.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  // A short slice gives a waking thread an early deadline, so the scheduler
+  // lets it run at once on a busy machine instead of after the running
+  // task's slice. Allowed without privileges; the nice value is kept.
+  SchedulingAttributes attributes;
+  errno = 0;
+  const int nice = getpriority(PRIO_PROCESS, 0);
+  if (errno == 0) attributes.nice = nice;
+  attributes.runtimeNs = static_cast<std::uint64_t>(sliceNs);
+  syscall(SYS_sched_setattr, 0, &attributes, 0U);
 }
 
 }  // namespace kivro

@@ -1,7 +1,7 @@
 #pragma once
 // Small RAII helpers for talking to the audio library from a terminal
-// program: its chatter must not reach the screen, and its threads must not
-// take the signals meant for the player thread.
+// program: its threads must not take the signals meant for the player
+// thread.
 
 #include <csignal>
 #include <cstdint>
@@ -9,18 +9,6 @@
 #include "host/sound/audio_stream.h"
 
 namespace kivro {
-
-// Points fd 2 at /dev/null for its lifetime, then puts the old fd 2 back.
-class QuietStderr {
- public:
-  QuietStderr();
-  ~QuietStderr();
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 // Blocks every signal in the calling thread for its lifetime, so that threads
 // started meanwhile (the audio library's) inherit the blocked mask and
@@ -41,6 +29,11 @@ std::int64_t MonotonicNs();
 // Sleeps until CLOCK_MONOTONIC reaches `deadlineNs` (absolute, no drift from
 // repeated sleeps). Returns early, false, when a signal interrupts it.
 bool SleepUntilNs(std::int64_t deadlineNs);
+
+// For the calling thread: timers without slack, and a short scheduler slice
+// of `sliceNs` (0.1 to 100 ms), so that on a busy machine it runs as soon as
+// it wakes. Best effort: a kernel that does not offer it changes nothing.
+void AskForPromptWakeUps(std::int64_t sliceNs);
 
 // The speaker's clock: CLOCK_MONOTONIC, sleeping to absolute deadlines.
 class SystemWaitClock : public WaitClock {

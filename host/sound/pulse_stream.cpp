@@ -46,8 +46,6 @@ void Forget(pa_operation* operation) {
 }  // namespace
 
 struct PulseStream::Impl {
-  // Declared first, so fd 2 is given back after the library's thread ended.
-  QuietStderr quiet;
   pa_threaded_mainloop* loop = nullptr;
   pa_context* context = nullptr;
   pa_stream* stream = nullptr;
@@ -55,7 +53,10 @@ struct PulseStream::Impl {
   std::int64_t lastTimingNs = 0;
   std::int64_t timingAskedNs = 0;
   bool timingInFlight = false;
+  // The moment the context or the stream went bad, told by the library's thread.
+  std::int64_t failedNs = 0;
   bool lost = false;
+  StreamLoss loss;
 
   ~Impl() {
     if (loop == nullptr) return;
@@ -78,6 +79,23 @@ struct PulseStream::Impl {
     auto& self = *static_cast<Impl*>(user);
     self.lastTimingNs = MonotonicNs();
     self.timingInFlight = false;
+  }
+
+  static void StateChanged(bool good, void* user) {
+    auto& self = *static_cast<Impl*>(user);
+    if (!good && self.failedNs == 0) self.failedNs = MonotonicNs();
+  }
+  static void ContextState(pa_context* c, void* user) {
+    StateChanged(PA_CONTEXT_IS_GOOD(pa_context_get_state(c)), user);
+  }
+  static void StreamState(pa_stream* s, void* user) {
+    StateChanged(PA_STREAM_IS_GOOD(pa_stream_get_state(s)), user);
+  }
+
+  // Under the lock.
+  void MarkLost(std::string reason, std::int64_t sinceNs) {
+    lost = true;
+    loss = StreamLoss{std::move(reason), sinceNs};
   }
 
   // Under the lock.
@@ -131,6 +149,8 @@ std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options
     pa_proplist_sets(props.get(), PA_PROP_APPLICATION_ID, "kivro");
     impl->context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(impl->loop), "kivro",
                                                  props.get());
+    if (impl->context != nullptr)
+      pa_context_set_state_callback(impl->context, &Impl::ContextState, impl.get());
     if (impl->context == nullptr ||
         pa_context_connect(impl->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
       whyNot = std::string("no sound server: ") +
@@ -171,6 +191,8 @@ std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options
     attr.prebuf = 0;
     attr.minreq = bytes / 4;
     attr.fragsize = static_cast<std::uint32_t>(-1);
+    if (impl->stream != nullptr)
+      pa_stream_set_state_callback(impl->stream, &Impl::StreamState, impl.get());
     if (impl->stream == nullptr ||
         pa_stream_connect_playback(impl->stream, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
                                    nullptr) < 0) {
@@ -210,14 +232,22 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
   Impl& s = *impl_;
   if (s.lost) return std::nullopt;
   LoopLock lock(s.loop);
-  if (pa_context_get_state(s.context) != PA_CONTEXT_READY ||
-      pa_stream_get_state(s.stream) != PA_STREAM_READY) {
-    s.lost = true;
+  const std::int64_t failedAt = s.failedNs != 0 ? s.failedNs : nowNs;
+  if (pa_context_get_state(s.context) != PA_CONTEXT_READY) {
+    s.MarkLost(
+        std::string("the sound server went away: ") + pa_strerror(pa_context_errno(s.context)),
+        failedAt);
+    return std::nullopt;
+  }
+  if (pa_stream_get_state(s.stream) != PA_STREAM_READY) {
+    s.MarkLost(std::string("the sound stream failed: ") + pa_strerror(pa_context_errno(s.context)),
+               failedAt);
     return std::nullopt;
   }
   if (s.timingInFlight) {
     if (nowNs - s.timingAskedNs > kTimingDeadNs) {
-      s.lost = true;  // frozen: nothing more is asked of it
+      // Frozen: nothing more is asked of it.
+      s.MarkLost("the sound server does not answer", s.timingAskedNs);
       return std::nullopt;
     }
   } else if (nowNs - s.lastTimingNs > kTimingIntervalNs) {
@@ -241,8 +271,11 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
   // What the sink holds, and the way there of a write made now.
   position.readFrame =
       position.heardFrame + FramesOfUsec(timing->sink_usec + timing->transport_usec);
+  position.answer = s.lastTimingNs;
   return position;
 }
+
+StreamLoss PulseStream::Loss() const { return impl_->loss; }
 
 void PulseStream::Write(std::int64_t at, std::span<const float> frames) {
   Impl& s = *impl_;

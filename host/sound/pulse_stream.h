@@ -41,6 +41,7 @@ class PulseStream : public AudioStream {
 
   int Rate() const override;
   std::optional<StreamPosition> Position(std::int64_t nowNs) override;
+  StreamLoss Loss() const override;
   void Write(std::int64_t at, std::span<const float> frames) override;
   void Drop() override;
 

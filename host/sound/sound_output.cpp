@@ -9,6 +9,7 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(const SoundOutputOptions& options
   streamOptions.openTimeoutMs = options.openTimeoutMs;
   auto stream = PulseStream::Open(streamOptions, whyNot);
   if (!stream) return nullptr;
+  if (options.playerSliceNs > 0) AskForPromptWakeUps(options.playerSliceNs);
   return std::make_unique<SoundOutput>(std::move(stream), options.writeAhead);
 }
 

@@ -14,6 +14,9 @@ namespace kivro {
 struct SoundOutputOptions {
   WriteAheadOptions writeAhead;
   int openTimeoutMs = 1000;
+  // The scheduler slice the player thread asks for once the sound plays:
+  // short, so its wake-ups for the screen are on time on a busy machine.
+  std::int64_t playerSliceNs = 100'000;
 };
 
 class SoundOutput {

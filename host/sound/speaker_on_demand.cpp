@@ -57,6 +57,16 @@ void SpeakerOnDemand::SetPresenter(Presenter present) {
   if (output_) output_->Speaker().SetPresenter(presenter_);
 }
 
-void SpeakerOnDemand::Close() { output_.reset(); }
+std::optional<SoundLoss> SpeakerOnDemand::Loss() const {
+  return output_ ? output_->Speaker().Loss() : closedLoss_;
+}
+
+void SpeakerOnDemand::Close() {
+  if (!output_) return;
+  // The sound may be found lost while the last notes are heard out.
+  output_->Speaker().Finish();
+  closedLoss_ = output_->Speaker().Loss();
+  output_.reset();
+}
 
 }  // namespace kivro

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/devices.h"
 #include "host/present/audio_timeline.h"
+#include "host/sound/sound_loss.h"
 
 namespace kivro {
 
@@ -25,6 +27,8 @@ class SpeakerOnDemand : public Speaker, public Clock, public AudioTimeline {
   void Close();
   // Empty unless opening the output was tried and failed.
   const std::string& WhyNoSound() const { return whyNoSound_; }
+  // Set when the sound was lost while playing (known for certain once closed).
+  std::optional<SoundLoss> Loss() const;
 
   void StartTone(std::uint16_t hz) override;
   void StopTone() override;
@@ -40,6 +44,7 @@ class SpeakerOnDemand : public Speaker, public Clock, public AudioTimeline {
   std::unique_ptr<SoundOutput> output_;
   bool tried_ = false;
   std::string whyNoSound_;
+  std::optional<SoundLoss> closedLoss_;
   Presenter presenter_;
 };
 

@@ -10,7 +10,11 @@ namespace kivro {
 namespace {
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 constexpr std::size_t kChunkFrames = 2048;
-constexpr std::int64_t kJumpMs = 20;
+constexpr std::int64_t kOddMs = 2;
+// A screen due within this long is shown before the stream is touched...
+constexpr std::int64_t kScreenFirstNs = 30'000'000;
+// ...while more than this is written ahead of the server.
+constexpr std::int64_t kLeastAheadMs = 100;
 }  // namespace
 
 WriteAheadSpeaker::WriteAheadSpeaker(AudioStream& stream, WaitClock& clock,
@@ -34,16 +38,38 @@ void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
   if (!position) {
     // From here on the last known clock runs on by itself.
     lost_ = true;
+    const StreamLoss loss = stream_.Loss();
+    const std::int64_t heard = started_ ? HeardFrameAt(loss.sinceNs) - offset_ : 0;
+    loss_ = SoundLoss{std::max<std::int64_t>(0, heard) * 1000 / rate_, loss.reason};
     return;
   }
-  // The server's time comes with a few ms of jitter (its timing updates, the
-  // way there and back): the clock follows it an eighth of the way at each
-  // look, which still follows a drifting sink within a second, and jumps
-  // only when the stream itself jumped.
+  // The server's time comes with jitter: the way there and back, and on a
+  // busy machine answers that lag the stream by up to tens of ms (the
+  // server's thread held up between taking its position and dating its
+  // answer). So a fresh answer within 2 ms moves the clock a quarter of the
+  // way (a drifting sink is still followed within seconds); one further off
+  // is set aside, and taken whole only when the next answer agrees with it
+  // (the stream really moved); the same answer seen again tells nothing new.
   const std::int64_t predicted = HeardFrameAt(nowNs);
   const std::int64_t error = position->heardFrame - predicted;
-  const bool jumped = error > FramesOfMs(kJumpMs) || error < -FramesOfMs(kJumpMs);
-  anchorFrame_ = (!anchored_ || jumped) ? position->heardFrame : predicted + error / 8;
+  const bool fresh = position->answer != lastAnswer_;
+  lastAnswer_ = position->answer;
+  const auto odd = [this](std::int64_t frames) {
+    return frames > FramesOfMs(kOddMs) || frames < -FramesOfMs(kOddMs);
+  };
+  std::int64_t anchor = predicted;
+  if (!anchored_) {
+    anchor = position->heardFrame;
+  } else if (fresh && !odd(error)) {
+    anchor = predicted + error / 4;
+    setAsideError_.reset();
+  } else if (fresh && setAsideError_ && !odd(error - *setAsideError_)) {
+    anchor = position->heardFrame;
+    setAsideError_.reset();
+  } else if (fresh) {
+    setAsideError_ = error;
+  }
+  anchorFrame_ = anchor;
   anchorNs_ = nowNs;
   anchored_ = true;
   readAheadFrames_ = std::max<std::int64_t>(0, position->readFrame - position->heardFrame);
@@ -118,6 +144,10 @@ void WriteAheadSpeaker::TopUp(std::int64_t nowNs, std::int64_t goal) {
   }
 }
 
+std::int64_t WriteAheadSpeaker::AheadFrames(std::int64_t nowNs) const {
+  return written_ + offset_ - (HeardFrameAt(nowNs) + readAheadFrames_);
+}
+
 std::int64_t WriteAheadSpeaker::LowMarkNs() const {
   const std::int64_t lowMark = FramesOfMs(options_.depthMs - options_.refillMs);
   const std::int64_t heard = written_ + offset_ - lowMark - readAheadFrames_;
@@ -140,9 +170,21 @@ void WriteAheadSpeaker::DelayMs(std::uint16_t ms) {
   const std::int64_t goal = tones_.Now() - renderer_.ArticulationFrames() - renderer_.RampFrames();
   for (;;) {
     const std::int64_t now = clock_.NowNs();
+    // A due screen first: asking the server and writing to it take the
+    // library's lock, which its own thread may hold while a busy machine
+    // keeps it from running. So a screen due shortly is waited for before
+    // the stream is touched, while what is written holds out; the sound is
+    // far enough ahead to wait.
+    const std::int64_t screenDue = RunPresenter(now);
+    if (screenDue - now < kScreenFirstNs && AheadFrames(now) > FramesOfMs(kLeastAheadMs)) {
+      clock_.SleepUntilNs(screenDue);
+      figures_.latestWakeNs = std::max(figures_.latestWakeNs, clock_.NowNs() - screenDue);
+      EndOnBreak();
+      continue;
+    }
     Observe(now);
     TopUp(now, goal);
-    const std::int64_t nextShow = RunPresenter(now);
+    const std::int64_t nextShow = RunPresenter(now);  // on the clock as corrected
     if (written_ >= goal) break;
     const std::int64_t deadline = std::min(LowMarkNs(), nextShow);
     clock_.SleepUntilNs(deadline);

@@ -22,6 +22,7 @@
 #include "console/devices.h"
 #include "host/present/audio_timeline.h"
 #include "host/sound/audio_stream.h"
+#include "host/sound/sound_loss.h"
 #include "host/sound/tone_renderer.h"
 #include "host/sound/tone_scheduler.h"
 
@@ -69,6 +70,8 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   // False once the stream is lost or silenced.
   bool Sounding() const { return !lost_ && !silenced_; }
   bool Lost() const { return lost_; }
+  // Set once the stream is lost while sounding.
+  const std::optional<SoundLoss>& Loss() const { return loss_; }
   int Rate() const { return rate_; }
   const Figures& Stats() const { return figures_; }
 
@@ -78,6 +81,8 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   void StartIfNeeded();
   // Writes toward `goal` (a schedule frame); the frame written up to.
   void TopUp(std::int64_t nowNs, std::int64_t goal);
+  // Frames written ahead of the server's read position, on the clock.
+  std::int64_t AheadFrames(std::int64_t nowNs) const;
   // When the stream's fill falls to its low mark.
   std::int64_t LowMarkNs() const;
   std::int64_t RunPresenter(std::int64_t nowNs);
@@ -94,6 +99,7 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   std::vector<float> chunk_;
   Presenter presenter_;
   Figures figures_;
+  std::optional<SoundLoss> loss_;
 
   // Schedule frames are the renderer's; stream frame = schedule frame + offset_.
   std::int64_t offset_ = 0;
@@ -103,6 +109,9 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   std::int64_t anchorNs_ = 0;
   std::int64_t readAheadFrames_ = 0;  // the read position ahead of the heard one
   bool anchored_ = false;
+  std::int64_t lastAnswer_ = 0;
+  // How far off the last fresh answer was, when it was set aside.
+  std::optional<std::int64_t> setAsideError_;
   bool started_ = false;
   bool silenced_ = false;
   bool lost_ = false;

@@ -38,7 +38,8 @@ HostConsoleOptions HostConsoleOptions::FromEnvironment() {
 struct HostConsole::State {
   explicit State(HostConsoleOptions chosen)
       : options(std::move(chosen)),
-        terminal(TerminalDevice::Open(options.terminalPath)),
+        terminal(TerminalDevice::Open(options.terminalPath, [this] { return Ending(); })),
+        plainWaits([this] { return Ending(); }),
         display(glyphs, terminal ? TeletypeStyle::Terminal : TeletypeStyle::Plain,
                 ColorDepthFor(options.colorTerm.c_str()),
                 [this](std::string_view bytes) { Output(bytes); }),
@@ -53,21 +54,27 @@ struct HostConsole::State {
     }
   }
 
-  void Output(std::string_view bytes) const {
+  void Output(std::string_view bytes) {
     if (bytes.empty()) return;
     if (terminal) {
+      // Given back by a stop and not yet taken back: the terminal is the
+      // shell's (the program goes on in the background, or ends there).
+      if (TerminalGivenBack()) return;
       terminal->Write(bytes);
     } else {
       // A closed output loses the text, as a full disk would.
-      WriteAll(options.plainOutputFd, bytes);
+      WriteWithin(options.plainOutputFd, bytes, plainWaits);
     }
   }
+
+  // On the way out output waits for a reader only briefly (see OutputWaits).
+  bool Ending() const { return leaving || EndRequested() || ExitInProgress(); }
 
   // Acts on what the signal handlers recorded: a break or termination ends
   // the program, a resize or a resume redraws the whole screen.
   void Wake() {
+    ServiceSignals();  // may stop the program; what came meanwhile is acted on next
     CheckUserBreak();
-    ServiceSignals();
   }
 
   // Requests are acted on only while the session's handlers are installed.
@@ -75,8 +82,15 @@ struct HostConsole::State {
     const bool resumed = TakeResumeRequest();
     const bool resized = TakeResizeRequest();
     if (!terminal || !signals) return;
-    if (resumed) {
+    // On the way out the terminal is not taken again: a stopped program
+    // that is ended leaves it to the shell.
+    if (resumed && !Ending()) {
+      // Sent on in the background (a shell's bg): the terminal is the
+      // shell's, so wait stopped until the shell gives it back (fg).
+      if (!InForegroundOf(terminal->Fd())) StopUntilForeground();
+      if (!InForegroundOf(terminal->Fd())) return;  // not ours: drawn again at the next resume
       terminal->EnterRawMode();
+      TerminalTakenBack();
       display.RetakeScreen();
     }
     if (resized || resumed) {
@@ -118,6 +132,8 @@ struct HostConsole::State {
   EmulatedConsole console;
   CellGlyphs glyphs;
   std::unique_ptr<TerminalDevice> terminal;  // null: plain output
+  OutputWaits plainWaits;
+  bool leaving = false;  // the session is being given back
   DisplayPhases display;
   MonotonicClock clock;
   TerminalKeyboard keys;
@@ -131,6 +147,7 @@ struct HostConsole::State {
     State* const linked = linked_;
     if (linked == nullptr) return;
     ExitProc = linked->predecessor;
+    linked->leaving = true;
     linked->session->Unwind();
   }
   static State* linked_;
@@ -150,7 +167,13 @@ void HostConsole::State::Start() {
     undo.Push(DisarmEmergencyRestore);
 
     terminal->EnterRawMode();
-    undo.Push([this] { terminal->LeaveRawMode(); });
+    undo.Push([this] {
+      if (TerminalGivenBack()) {
+        terminal->ForgetRawMode();  // a stop put the modes back already
+      } else {
+        terminal->LeaveRawMode();
+      }
+    });
 
     if (options.probeAmbiguousWidth) {
       std::string typed;
@@ -169,8 +192,10 @@ void HostConsole::State::Start() {
 
   if (terminal) display.OfferScreen([this] { ArmEmergency(); });
   undo.Push([this] {
+    leaving = true;
     FinishPresentation();
     display.End();
+    if (terminal) ArmEmergency();  // the screen is the shell's again: only the modes are left
   });
 }
 
@@ -184,7 +209,12 @@ void HostConsole::FollowAudio(AudioTimeline& timeline, std::function<void()> bef
   State& s = *state_;
   s.display.FollowAudio(timeline, MonotonicNowNs);
   s.display.SetBeforeFirstClear(std::move(beforeScreen));
-  timeline.SetPresenter([&s](std::int64_t nowNs) { return s.display.Present(nowNs); });
+  // The sound's waits call it at every wake: a resume or resize is acted on
+  // then, not only at the next change of the screen.
+  timeline.SetPresenter([&s](std::int64_t nowNs) {
+    s.ServiceSignals();
+    return s.display.Present(nowNs);
+  });
 }
 EmulatedConsole& HostConsole::Console() { return state_->console; }
 Keyboard& HostConsole::Keys() { return state_->keys; }
@@ -193,7 +223,9 @@ bool HostConsole::HasTerminal() const { return state_->terminal != nullptr; }
 bool HostConsole::FullScreen() const { return state_->display.FullScreen(); }
 bool HostConsole::AmbiguousWide() const { return state_->glyphs.AmbiguousWide(); }
 void HostConsole::Restore() {
-  if (state_->session) state_->session->Unwind();
+  if (!state_->session) return;
+  state_->leaving = true;
+  state_->session->Unwind();
 }
 
 }  // namespace kivro

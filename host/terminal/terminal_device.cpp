@@ -12,16 +12,19 @@
 
 namespace kivro {
 
-std::unique_ptr<TerminalDevice> TerminalDevice::Open(const std::string& path) {
+std::unique_ptr<TerminalDevice> TerminalDevice::Open(const std::string& path,
+                                                     std::function<bool()> ending) {
   if (path.empty()) return nullptr;
-  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // Non-blocking: a write to a terminal nobody reads waits in poll, where
+  // the program decides how long (the description is this program's own).
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   termios saved{};
   if (!isatty(fd) || tcgetattr(fd, &saved) != 0) {
     close(fd);
     return nullptr;
   }
-  return std::make_unique<TerminalDevice>(OpenedKey{}, fd, saved);
+  return std::make_unique<TerminalDevice>(OpenedKey{}, fd, saved, std::move(ending));
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -38,17 +41,29 @@ void TerminalDevice::EnterRawMode() {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-  if (tcsetattr(fd_, TCSADRAIN, &raw) == 0) raw_ = true;
+  // Interrupted when the program was stopped meanwhile (from the background
+  // by SIGTTOU): it is tried again once the program goes on, unless it is
+  // ending (the wait for the output to drain may never end).
+  int result = 0;
+  while ((result = tcsetattr(fd_, TCSADRAIN, &raw)) != 0 && errno == EINTR && !waits_.Ending()) {
+  }
+  if (result == 0) raw_ = true;
 }
 
 void TerminalDevice::LeaveRawMode() {
   if (!raw_) return;
-  tcsetattr(fd_, TCSADRAIN, &saved_);
+  tcsetattr(fd_, Stalled() ? TCSANOW : TCSADRAIN, &saved_);
   raw_ = false;
 }
 
 void TerminalDevice::Write(std::string_view bytes) const {
-  WriteAll(fd_, bytes);  // a terminal that hung up has nobody to see it
+  if (bytes.empty()) return;
+  if (cutShort_) {
+    cutShort_ = false;
+    Write("\x18");
+  }
+  // A terminal that hung up has nobody to see the rest.
+  if (WriteWithin(fd_, bytes, waits_) == ETIMEDOUT) cutShort_ = true;
 }
 
 std::string TerminalDevice::ReadAvailable(bool& closed) const {
@@ -65,6 +80,10 @@ std::string TerminalDevice::ReadAvailable(bool& closed) const {
     }
     const ssize_t count = read(fd_, buffer.data(), buffer.size());
     if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    // A read from the background where SIGTTIN is ignored: not the end of
+    // the terminal, only no keys until the program is in the foreground.
+    if (count < 0 && errno == EIO && tcgetpgrp(fd_) > 0 && tcgetpgrp(fd_) != getpgrp()) break;
     if (count <= 0) {
       closed = true;
       break;

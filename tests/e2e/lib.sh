@@ -11,6 +11,9 @@
 #   e2e_exit_code               # the command's exit code
 #   e2e_stty_unchanged          # the terminal modes are as they were before
 #   e2e_terminal_given_back     # modes, cursor shown and main screen as before
+#   e2e_command_pid             # the running command's process id
+#   e2e_wait_given_back 3       # ... while the command still runs (stopped)
+#   e2e_wait_taken 3            # the command has the terminal (raw, full screen)
 #
 # Every wait has a deadline; on any failure the screen is printed. The
 # caller's own terminal, tmux server and environment are never touched.
@@ -53,9 +56,9 @@ e2e_fail() {
 }
 
 # e2e_run <directory> <command> [arguments...]: ends any earlier run, then
-# starts the command in <directory> in a fresh 80x25 terminal. The command
-# starts only once the terminal has its final size; the terminal modes are
-# saved just before and just after it.
+# starts the command in <directory> in a fresh terminal of E2E_COLUMNS by
+# E2E_ROWS (80x25 unless set). The command starts only once the terminal has
+# its final size; the terminal modes are saved just before and just after it.
 e2e_run() {
   local dir=$1
   shift
@@ -75,10 +78,11 @@ stty -g >"$w/stty.after"
 echo "$rc" >"$w/rc.tmp" && mv "$w/rc.tmp" "$w/rc"
 exec sleep 3600
 RUN
-  e2e_tmux new-session -d -s "$E2E_SESSION" -x 80 -y 25 -c "$dir" \
+  local columns=${E2E_COLUMNS:-80} rows=${E2E_ROWS:-25}
+  e2e_tmux new-session -d -s "$E2E_SESSION" -x "$columns" -y "$rows" -c "$dir" \
     bash "$E2E_WORK/run.sh" "$E2E_WORK" "$@"
   e2e_tmux set-option -g status off
-  e2e_tmux resize-window -t "$E2E_SESSION" -x 80 -y 25 >/dev/null 2>&1 || true
+  e2e_tmux resize-window -t "$E2E_SESSION" -x "$columns" -y "$rows" >/dev/null 2>&1 || true
   touch "$E2E_WORK/go"
 }
 
@@ -136,4 +140,45 @@ e2e_terminal_given_back() {
   flags=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{cursor_flag} #{alternate_on}')
   [ "$flags" = "1 0" ] ||
     e2e_fail "terminal not given back (cursor shown, alternate screen): $flags, expected 1 0"
+}
+
+# e2e_command_pid: the process id of the command e2e_run started (the pane's
+# shell runs it as its one child), once it has started; empty after its end.
+e2e_command_pid() {
+  local shell
+  shell=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_pid}')
+  ps -o pid= --ppid "$shell" 2>/dev/null | head -n 1 | tr -d ' '
+}
+
+# The pane's terminal now: "<stty -g> <cursor shown> <alternate screen>".
+e2e_terminal_now() {
+  local tty
+  tty=$(e2e_tmux display-message -p -t "$E2E_SESSION" '#{pane_tty}')
+  echo "$(stty -g <"$tty") $(e2e_tmux display-message -p -t "$E2E_SESSION" \
+    '#{cursor_flag} #{alternate_on}')"
+}
+
+# e2e_wait_given_back <seconds>: while the command still runs (a stopped
+# one), the terminal becomes as the shell left it: modes, cursor, main screen.
+e2e_wait_given_back() {
+  local want
+  want="$(cat "$E2E_WORK/stty.before") 1 0"
+  for _ in $(seq 1 $(( $1 * 20 ))); do
+    [ "$(e2e_terminal_now)" = "$want" ] && return 0
+    sleep 0.05
+  done
+  e2e_fail "terminal not given back within $1 s: $(e2e_terminal_now), expected $want"
+}
+
+# e2e_wait_taken <seconds>: the command has the terminal again: other modes
+# than the shell's, the cursor hidden, the alternate screen.
+e2e_wait_taken() {
+  local before now
+  before=$(cat "$E2E_WORK/stty.before")
+  for _ in $(seq 1 $(( $1 * 20 ))); do
+    now=$(e2e_terminal_now)
+    [ "${now%% *}" != "$before" ] && [ "${now#* }" = "0 1" ] && return 0
+    sleep 0.05
+  done
+  e2e_fail "terminal not taken back within $1 s: $(e2e_terminal_now)"
 }

@@ -161,5 +161,30 @@ TEST(Octflip, ReaderThatClosedThePipeEndsItBySigpipeEvenWhenInheritedIgnored) {
   EXPECT_EQ(WTERMSIG(status), SIGPIPE);
 }
 
+// A closed standard descriptor is /dev/null to octflip: nothing to read, or
+// output that goes nowhere, and no write failure on a descriptor that
+// another file could have taken.
+TEST(Octflip, AClosedStandardDescriptorIsDevNull) {
+  for (const int closed : {STDIN_FILENO, STDOUT_FILENO}) {
+    Pipe in = OpenPipe();
+    Pipe out = OpenPipe();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      dup2(in.readEnd.Get(), STDIN_FILENO);
+      dup2(out.writeEnd.Get(), STDOUT_FILENO);
+      close(closed);
+      execl(OCTFLIP_PROGRAM, OCTFLIP_PROGRAM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    in.readEnd.Reset();
+    out.writeEnd.Reset();
+    if (closed != STDIN_FILENO) WriteAll(in.writeEnd.Get(), "a<b\r\n");
+    in.writeEnd.Reset();
+    EXPECT_EQ(ReadToEnd(out.readEnd.Get()), "") << "descriptor " << closed << " closed";
+    EXPECT_TRUE(ExitedWith(WaitFor(child), 0)) << "descriptor " << closed << " closed";
+  }
+}
+
 }  // namespace
 }  // namespace kivro::octflip::testing

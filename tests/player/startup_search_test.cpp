@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "player/path_names.h"
 #include "player/startup.h"
 #include "tests/player/startup_fixture.h"
 
@@ -241,6 +242,46 @@ INSTANTIATE_TEST_SUITE_P(Counts, WordCountTest,
                          [](const ::testing::TestParamInfo<WordsCase>& row) {
                            return std::string(row.param.label);
                          });
+
+// Each DOS candidate goes with its spelling as typed: the argument's and the
+// current directory's letters, the default extension in small letters, cut
+// where the DOS name is cut.
+struct SpellingCase {
+  const char* label;
+  Text currentDirectory;  // of C:
+  Text argument;
+  std::vector<Text> spellings;  // given with the candidates, in order
+};
+
+void PrintTo(const SpellingCase& c, std::ostream* os) { *os << c.label; }
+
+class SpellingTest : public StartupTest, public ::testing::WithParamInterface<SpellingCase> {};
+
+TEST_P(SpellingTest, CandidatesCarryTheTypedSpelling) {
+  const SpellingCase& c = GetParam();
+  dos.SetDirectory('C', c.currentDirectory);
+  Start({c.argument});
+  EXPECT_EQ(dos.CandidateSpellingLog(), c.spellings);
+  ASSERT_EQ(dos.OpenLog().size(), c.spellings.size());
+  for (std::size_t i = 0; i < c.spellings.size(); ++i)
+    EXPECT_EQ(UpperCaseName(c.spellings[i]), dos.OpenLog()[i]) << i;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, SpellingTest,
+    ::testing::Values(
+        SpellingCase{"default_extensions_in_small_letters", "Music", "Song",
+                     {"C:\\Music\\Song.mml", "C:\\Music\\Song.mdt"}},
+        SpellingCase{"typed_extension_kept", "MUSIC", "sub\\Tune.Mdt", {"C:\\MUSIC\\sub\\Tune.Mdt"}},
+        SpellingCase{"cut_alike", "music", "beethoven9.Score", {"C:\\music\\beethove.Sco"}},
+        SpellingCase{"dot_dot_drops_the_typed_directory", "a\\b", "..\\x.mml",
+                     {"C:\\a\\x.mml"}},
+        SpellingCase{"second_byte_of_a_kanji_stays", "", "\x83\x61.mml", {"C:\\\x83\x61.mml"}}),
+    [](const ::testing::TestParamInfo<SpellingCase>& row) {
+      return std::string(row.param.label);
+    });
+// clang-format on
 
 TEST_F(StartupTest, ProbeFileBindsOnlyTheFirst79Bytes) {
   const Text name = "C:\\" + Text(90, 'N');

@@ -45,6 +45,8 @@ class SimulatedDos : public DosSystem {
   int Opens(const Text& name) const;
   // Every name OpenForReading was asked for, in order.
   const std::vector<Text>& OpenLog() const { return openLog_; }
+  // Every spelling as typed that OpenCandidate was given, in order.
+  const std::vector<Text>& CandidateSpellingLog() const { return spellingLog_; }
   // Every name OpenAsTyped was asked for, in order.
   const std::vector<Text>& TypedOpenLog() const { return typedOpenLog_; }
   // Files opened and not yet closed (or destroyed).
@@ -53,6 +55,10 @@ class SimulatedDos : public DosSystem {
   std::uint8_t CurrentDrive() override { return currentDrive_; }
   std::optional<Text> CurrentDirectory(char driveLetter) override;
   std::unique_ptr<DosFile> OpenForReading(const Text& name) override;
+  std::unique_ptr<DosFile> OpenCandidate(const Text& name, const Text& asTyped) override {
+    spellingLog_.push_back(asTyped);
+    return OpenForReading(name);
+  }
   std::size_t DirectoryLimit() const override { return directoryLimit_; }
   std::unique_ptr<DosFile> OpenAsTyped(const Text& typedName) override;
 
@@ -68,6 +74,7 @@ class SimulatedDos : public DosSystem {
 
   std::uint8_t currentDrive_ = 2;
   std::size_t directoryLimit_ = 67;
+  std::vector<Text> spellingLog_;
   std::map<char, Text> directories_;
   std::map<Text, StoredFile> files_;
   std::vector<Text> openLog_;

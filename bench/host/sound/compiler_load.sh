@@ -3,13 +3,15 @@
 # the background (started here and stopped by their process ids on every
 # way out) while the 74 s timing score plays through a private sound server
 # and is recorded and compared, RUNS times in a row; then the screen against
-# the sound once under the same load. Arguments: the build folder, the
-# number of runs (default 5), loops per core (default 2).
+# the sound SCREEN_RUNS times under the same load. Arguments: the build
+# folder, the number of runs (default 5), loops per core (default 2), the
+# screen runs (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 BUILD=${1:-build}
 RUNS=${2:-5}
 PER_CORE=${3:-2}
+SCREEN_RUNS=${4:-5}
 work=$(mktemp -d "${TMPDIR:-/tmp}/kivro-load.XXXXXX")
 loops=()
 stop_load() {
@@ -51,8 +53,14 @@ for run in $(seq "$RUNS"); do
   echo "--- run $run of $RUNS (load average $(cut -d' ' -f1 /proc/loadavg))"
   bash bench/host/sound/timing_sound.sh "$BUILD" || failed=$((failed + 1))
 done
-echo "--- the screen against the sound (load average $(cut -d' ' -f1 /proc/loadavg))"
-bash bench/host/sound/screen_sync.sh "$BUILD" || true
+late=0
+for run in $(seq "$SCREEN_RUNS"); do
+  echo "--- the screen against the sound, run $run of $SCREEN_RUNS" \
+    "(load average $(cut -d' ' -f1 /proc/loadavg))"
+  bash bench/host/sound/screen_sync.sh "$BUILD" || late=$((late + 1))
+done
+echo "--- load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 stop_load
-echo "compiler load: $failed of $RUNS runs with a wrong tone count"
-exit $((failed > 0))
+echo "compiler load: $failed of $RUNS runs with a wrong tone count," \
+  "$late of $SCREEN_RUNS screen runs with a key off by more than 10 ms"
+exit $((failed + late > 0))

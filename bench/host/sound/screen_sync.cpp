@@ -1,15 +1,21 @@
 // How well the screen follows the sound: runs kivro on a pseudo-terminal
-// and a recorder of the sound server's monitor side by side, stamps both on
-// CLOCK_MONOTONIC as their bytes arrive, and compares the moment each key
-// is lit (the terminal's write of a magenta cell) with the moment its note
-// is heard (its onset in the recording). The recording is a clock of its
-// own: sample n is rendered n / rate after sample 0, exactly; each chunk
-// arrives late by a varying delay, so the least delay seen over the run
-// (arrival less the chunk's last sample index / rate) dates sample 0. Run in
-// a private sound server's environment (bench/host/sound/screen_sync.sh).
+// and a recorder of the sound server's monitor side by side, and compares
+// the moment each key is lit (kivro's write of a magenta cell) with the
+// moment its note is heard (its onset in the recording), on CLOCK_MONOTONIC.
+//
+// Neither is dated by when this program happens to wake up. A key's write
+// is dated inside kivro, just before it is made (key_write_stamps.cpp,
+// preloaded); its arrival here is reported beside it. The recording is a
+// clock of its own: sample n is rendered n / rate after sample 0, exactly;
+// each chunk arrives late by a varying delay, so the least delay seen over
+// the run (arrival less the chunk's last sample index / rate) dates sample 0.
+// Both readers are threads blocked in read(), at a real-time priority when
+// the system allows it, so a loaded machine delays them as little as it can.
+// Run in a private sound server's environment (bench/host/sound/screen_sync.sh).
 
-#include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,7 +26,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -38,7 +46,7 @@ std::int64_t NowNs() {
   return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-pid_t StartRecorder(int& out) {
+pid_t StartRecorder(int& out, const std::string& latency) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
   const pid_t pid = fork();
@@ -47,7 +55,7 @@ pid_t StartRecorder(int& out) {
     close(fds[0]);
     close(fds[1]);
     execlp("parec", "parec", "--device=test_sink.monitor", "--raw", "--format=s16le",
-           "--rate=48000", "--channels=1", "--latency-msec=5", static_cast<char*>(nullptr));
+           "--rate=48000", "--channels=1", latency.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
@@ -62,10 +70,19 @@ struct OnsetFinder {
   std::int64_t firstSampleNs = INT64_MAX;  // the least-delayed date of sample 0
   std::int64_t worstDelayNs = 0;           // the most a chunk came later than that
   std::vector<std::int64_t> chunkZeroNs;
+  std::vector<std::int64_t> chunkEnds;  // the sample index each chunk ends at
   std::string carry;
 
+  // Sample 0 dated by the least-delayed chunk within 2 s of `frame`, so a
+  // sink whose rate is a little off the system clock's is followed.
   std::int64_t FrameNs(std::int64_t frame) const {
-    return firstSampleNs + frame * 1'000'000'000 / kRate;
+    std::int64_t zero = INT64_MAX;
+    for (std::size_t i = 0; i < chunkEnds.size(); ++i) {
+      if (chunkEnds[i] > frame - 2 * kRate && chunkEnds[i] < frame + 2 * kRate)
+        zero = std::min(zero, chunkZeroNs[i]);
+    }
+    if (zero == INT64_MAX) zero = firstSampleNs;
+    return zero + frame * 1'000'000'000 / kRate;
   }
 
   void Take(const char* data, std::size_t size, std::int64_t arrivedNs) {
@@ -76,6 +93,7 @@ struct OnsetFinder {
         arrivedNs - (samples + static_cast<std::int64_t>(frames)) * 1'000'000'000 / kRate;
     firstSampleNs = std::min(firstSampleNs, zero);
     chunkZeroNs.push_back(zero);
+    chunkEnds.push_back(samples + static_cast<std::int64_t>(frames));
     for (std::size_t i = 0; i < frames; ++i) {
       const auto sample =
           static_cast<std::int16_t>(static_cast<std::uint8_t>(carry[2 * i]) |
@@ -103,20 +121,63 @@ struct LitKeyFinder {
   }
 };
 
+// Lifts the calling thread to a real-time priority; false where not allowed.
+bool RealTime() {
+  sched_param param{};
+  param.sched_priority = 50;
+  return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+}
+
+std::vector<std::int64_t> ReadStamps(const char* path) {
+  std::vector<std::int64_t> stamps;
+  std::ifstream in(path);
+  for (long long ns = 0; in >> ns;) stamps.push_back(ns);
+  return stamps;
+}
+
+struct Spread {
+  double min = 0, median = 0, p95 = 0, max = 0;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const auto at = [&](double q) {
+    return values[std::min(values.size() - 1,
+                           static_cast<std::size_t>(q * static_cast<double>(values.size())))];
+  };
+  return {values.front(), at(0.5), at(0.95), values.back()};
+}
+
+// Key times less the onset times of their notes, in ms.
+std::vector<double> Offsets(const std::vector<std::int64_t>& keyNs, const OnsetFinder& onsets) {
+  std::vector<double> offsets;
+  for (std::size_t i = 0; i < keyNs.size(); ++i) {
+    offsets.push_back(static_cast<double>(keyNs[i] - onsets.FrameNs(onsets.onsetFrames[i])) / 1e6);
+  }
+  return offsets;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: bench_screen_sync KIVRO SCORE\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: bench_screen_sync KIVRO SCORE STAMPS_LIBRARY\n");
     return 2;
   }
+  char stampsPath[] = "/tmp/kivro-key-writes.XXXXXX";
+  const int stampsFd = mkstemp(stampsPath);
+  if (stampsFd < 0) return 2;
+  close(stampsFd);
+
   int audio = -1;
-  const pid_t recorder = StartRecorder(audio);
+  const char* latencyMs = std::getenv("KIVRO_SYNC_RECORDER_MS");
+  const pid_t recorder =
+      StartRecorder(audio, std::string("--latency-msec=") + (latencyMs ? latencyMs : "1"));
   if (recorder < 0) return 2;
   // The idle null sink wakes only every 2 s: wait until the recorder delivers.
-  char buffer[65536];
+  std::vector<char> buffer(65536);
   for (std::size_t got = 0; got < 9600;) {
-    const ssize_t n = read(audio, buffer, sizeof buffer);
+    const ssize_t n = read(audio, buffer.data(), buffer.size());
     if (n <= 0) return 2;
     got += static_cast<std::size_t>(n);
   }
@@ -126,69 +187,74 @@ int main(int argc, char** argv) {
   size.ws_col = 80;
   int terminal = -1;
   const std::int64_t playerStartNs = NowNs();
-  std::int64_t playerEndNs = 0;
+  // Forked before any thread is lifted: kivro runs at the ordinary priority.
   const pid_t player = forkpty(&terminal, nullptr, nullptr, &size);
   if (player == 0) {
+    setenv("LD_PRELOAD", argv[3], 1);
+    setenv("KIVRO_KEY_WRITE_STAMPS", stampsPath, 1);
     execl(argv[1], argv[1], argv[2], static_cast<char*>(nullptr));
     _exit(127);
   }
   OnsetFinder onsets;
   LitKeyFinder keys;
-  bool playerDone = false;
-  std::int64_t stopAt = 0;
-  while (stopAt == 0 || NowNs() < stopAt) {
-    pollfd fds[2] = {{audio, POLLIN, 0}, {playerDone ? -1 : terminal, POLLIN, 0}};
-    poll(fds, 2, 20);
-    if (fds[0].revents & POLLIN) {
-      const ssize_t n = read(audio, buffer, sizeof buffer);
-      if (n > 0) onsets.Take(buffer, static_cast<std::size_t>(n), NowNs());
-    }
-    if (!playerDone && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
-      const ssize_t n = read(terminal, buffer, sizeof buffer);
-      if (n > 0) {
-        keys.Take(buffer, static_cast<std::size_t>(n), NowNs());
-      } else {
-        playerDone = true;
-        playerEndNs = NowNs();
-        stopAt = playerEndNs + 300'000'000;
-      }
-    }
-  }
+  std::int64_t playerEndNs = 0;
+  bool audioRealTime = false, terminalRealTime = false;
+  std::thread audioReader([&] {
+    audioRealTime = RealTime();
+    std::vector<char> chunk(65536);
+    for (ssize_t n; (n = read(audio, chunk.data(), chunk.size())) > 0;)
+      onsets.Take(chunk.data(), static_cast<std::size_t>(n), NowNs());
+  });
+  std::thread terminalReader([&] {
+    terminalRealTime = RealTime();
+    std::vector<char> chunk(65536);
+    for (ssize_t n; (n = read(terminal, chunk.data(), chunk.size())) > 0;)
+      keys.Take(chunk.data(), static_cast<std::size_t>(n), NowNs());
+    playerEndNs = NowNs();
+  });
+  terminalReader.join();
+  // The last note's recording is still on its way.
+  usleep(300'000);
   kill(recorder, SIGTERM);
+  audioReader.join();
   waitpid(recorder, nullptr, 0);
   int status = 0;
   rusage usage{};
   wait4(player, &status, 0, &usage);
+  const std::vector<std::int64_t> writes = ReadStamps(stampsPath);
+  unlink(stampsPath);
+
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   const double wall = static_cast<double>(playerEndNs - playerStartNs) / 1e9;
   std::printf(
       "kivro: %.1f s from start to end, CPU %.3f s = %.3f %% of one core, peak RSS %.1f MB\n", wall,
       cpu, 100.0 * cpu / wall, static_cast<double>(usage.ru_maxrss) / 1024.0);
-
-  std::printf("keys lit: %zu, onsets heard: %zu\n", keys.litNs.size(), onsets.onsetFrames.size());
-  if (keys.litNs.empty() || keys.litNs.size() != onsets.onsetFrames.size()) return 1;
+  std::printf("readers at a real-time priority: %s\n",
+              audioRealTime && terminalRealTime ? "yes" : "no (not allowed here)");
+  std::printf("keys written: %zu, keys arrived: %zu, onsets heard: %zu\n", writes.size(),
+              keys.litNs.size(), onsets.onsetFrames.size());
+  if (writes.empty() || writes.size() != onsets.onsetFrames.size() ||
+      keys.litNs.size() != onsets.onsetFrames.size())
+    return 1;
   std::int64_t worst = 0;
   for (std::int64_t zero : onsets.chunkZeroNs) worst = std::max(worst, zero - onsets.firstSampleNs);
   std::printf("recorder's chunks came up to %.1f ms later than the least-delayed one\n",
               static_cast<double>(worst) / 1e6);
-  std::vector<double> offsets;
-  for (std::size_t i = 0; i < keys.litNs.size(); ++i) {
-    offsets.push_back(static_cast<double>(keys.litNs[i] - onsets.FrameNs(onsets.onsetFrames[i])) /
-                      1e6);
-  }
+  const std::vector<double> written = Offsets(writes, onsets);
   if (std::getenv("KIVRO_SYNC_EACH") != nullptr) {
-    for (double o : offsets) std::printf("%+.1f ", o);
+    for (double o : written) std::printf("%+.1f ", o);
     std::printf("\n");
   }
-  std::vector<double> sorted = offsets;
-  std::sort(sorted.begin(), sorted.end());
-  double mean = 0;
-  for (double o : offsets) mean += o / static_cast<double>(offsets.size());
-  std::printf(
-      "key lit minus note heard: min %+.1f ms, median %+.1f ms, mean %+.1f ms, max %+.1f ms\n",
-      sorted.front(), sorted[sorted.size() / 2], mean, sorted.back());
-  const bool within = sorted.front() >= -10.0 && sorted.back() <= 10.0;
-  std::printf("every key within +-10 ms of its note: %s\n", within ? "yes" : "no");
+  const auto report = [](const char* what, const Spread& s) {
+    std::printf(
+        "key %s minus note heard: min %+.1f ms, median %+.1f ms, p95 %+.1f ms, max %+.1f ms\n",
+        what, s.min, s.median, s.p95, s.max);
+  };
+  const Spread byWrite = SpreadOf(written);
+  report("written", byWrite);
+  report("arrived", SpreadOf(Offsets(keys.litNs, onsets)));
+  const bool within = byWrite.min >= -10.0 && byWrite.max <= 10.0;
+  std::printf("every key written within +-10 ms of its note: %s\n", within ? "yes" : "no");
   return within ? 0 : 1;
 }

@@ -15,4 +15,5 @@ for _ in 1 2 3 4 5; do
   printf 'T90 L4 O3 CEGECEGE\r\n'
 done > "$work/score.mml"
 bash scripts/test-sound-server.sh run --no-record \
-  "$BUILD/bench_screen_sync" "$BUILD/kivro" "$work/score.mml"
+  "$BUILD/bench_screen_sync" "$BUILD/kivro" "$work/score.mml" \
+  "$(realpath "$BUILD/bench_key_write_stamps.so")"

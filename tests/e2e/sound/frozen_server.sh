@@ -33,6 +33,7 @@ printf 'T60 O4 A1 A1 A1\r\n' > "$work/long.mml"
 launch() {
   local name=$1
   shift
+  start_ms_of_launch=$(now_ms)
   "$@" </dev/null >"$work/$name.out" 2>"$work/$name.err" &
   pid=$!
 }
@@ -99,6 +100,28 @@ echo "frozen mid-score: exit $status after $took ms (fixture $fixture_ms ms)"
 [ -s "$work/mid.err" ] && fail "frozen mid-score: stderr: $(cat "$work/mid.err")"
 if [ "$took" -lt $((fixture_ms - 300)) ] || [ "$took" -gt $((fixture_ms + 1500)) ]; then
   fail "frozen mid-score: played for $took ms"
+fi
+
+# Frozen mid-score, kivro: the score keeps its time and the loss is told
+# once, at the end, dated by the question the server never answered (asked
+# at most 500 ms after the freeze).
+printf 'T120 L2 CDEF\r\n' > "$work/half_notes.mml"
+launch mid_kivro env TERM=dumb "$kivro" "$work/half_notes.mml"
+sleep 2
+kill -STOP "$pa_pid"
+frozen_ms=$(( $(now_ms) - start_ms_of_launch ))
+finish 20000
+kill -CONT "$pa_pid"
+echo "frozen mid-score, kivro: exit $status, frozen at $frozen_ms ms: $(cat "$work/mid_kivro.err")"
+[ "$status" = 0 ] || fail "frozen mid-score, kivro: exit $status"
+notice='^kivro: sound lost at 0:0([0-9])\.([0-9]): the sound server does not answer$'
+if [ "$(wc -l < "$work/mid_kivro.err")" -ne 1 ] || ! grep -Eq "$notice" "$work/mid_kivro.err"; then
+  fail "frozen mid-score, kivro: stderr is not the one notice of the loss"
+else
+  lost_ms=$(( $(sed -E "s/$notice/\1 * 1000 + \2 * 100/" "$work/mid_kivro.err") ))
+  if [ "$lost_ms" -lt $((frozen_ms - 700)) ] || [ "$lost_ms" -gt $((frozen_ms + 700)) ]; then
+    fail "frozen mid-score, kivro: lost at $lost_ms ms, frozen at $frozen_ms ms"
+  fi
 fi
 
 # Frozen mid-score, SIGTERM during a long note.

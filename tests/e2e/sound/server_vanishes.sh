@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The sound server is killed while the fixture plays: the player must go on
 # in silence to the end of the score, in the score's own time, never hang
-# and write nothing on stderr. Argument: the player program.
+# and write nothing on stderr. Given kivro too, the same is done to it, and it
+# must say once, at the end, at what time of the score the sound was lost.
+# Arguments: the fixture player, optionally kivro.
 set -euo pipefail
 player=$1
+kivro=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 server="$here/../../../scripts/test-sound-server.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kivro-vanish.XXXXXX")
@@ -35,4 +38,37 @@ if [ "$elapsed_ms" -lt $((fixture_ms - 200)) ] || [ "$elapsed_ms" -gt $((fixture
   fail=1
 fi
 echo "played $elapsed_ms ms of a $fixture_ms ms score after the server was killed at 1500 ms"
+[ -n "$kivro" ] || exit $fail
+
+# kivro: 1000 ms pause + 16 quarters at tempo 120 + 500 ms = 9.5 s.
+"$server" stop "$work/server" >/dev/null 2>&1
+eval "$("$server" start "$work/server")"
+printf 'T120 L4 CDEFGAB>C<BAGFEDC\r\n' > "$work/score.mml"
+start=$(date +%s%N)
+TERM=dumb "$kivro" "$work/score.mml" </dev/null >"$work/kivro.out" 2>"$work/kivro.err" &
+player_pid=$!
+sleep 2
+kill -KILL "$(cat "$work/server/pa.pid")"
+killed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+status=0
+wait "$player_pid" || status=$?
+elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+echo "kivro: exit $status after $elapsed_ms ms, server killed at $killed_ms ms: $(cat "$work/kivro.err")"
+[ "$status" -eq 0 ] || { echo "FAIL: kivro exit code $status"; fail=1; }
+[ "$elapsed_ms" -le 11000 ] || { echo "FAIL: kivro played for $elapsed_ms ms"; fail=1; }
+notice='^kivro: sound lost at 0:0([0-9])\.([0-9]): the sound server went away: .+$'
+if [ "$(wc -l < "$work/kivro.err")" -ne 1 ] || ! grep -Eq "$notice" "$work/kivro.err"; then
+  echo "FAIL: kivro's stderr is not the one notice of the loss"
+  fail=1
+else
+  # The time heard when the server died: short of the time since the start by
+  # the start-up, the lead and what the sink holds (100 ms and more); later
+  # only by the library's noticing it.
+  lost_ms=$(sed -E "s/$notice/\1 * 1000 + \2 * 100/" "$work/kivro.err")
+  lost_ms=$((lost_ms))
+  if [ "$lost_ms" -lt $((killed_ms - 700)) ] || [ "$lost_ms" -gt $((killed_ms + 100)) ]; then
+    echo "FAIL: kivro says the sound was lost at $lost_ms ms, it was killed at $killed_ms ms"
+    fail=1
+  fi
+fi
 exit $fail

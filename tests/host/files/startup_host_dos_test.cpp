@@ -114,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FindCase>& row) { return std::string(row.param.label); });
 // clang-format on
 
+// Reading it then waits for the writer (loading_interrupt_test.cpp).
 TEST(HostDos, FifoOpensWithoutWaitingForAWriter) {
   HostDirectory directory;
   ASSERT_EQ(mkfifo((directory.Root() / "pipe.mml").c_str(), 0600), 0);
   HostDos dos;
   const std::unique_ptr<DosFile> file = dos.OpenForReading(directory.DosName("pipe.mml"));
   ASSERT_NE(file, nullptr);
-  EXPECT_EQ(ReadAll(*file), std::optional<std::string>(""));
   EXPECT_EQ(file->Close(), 0);
 }
 

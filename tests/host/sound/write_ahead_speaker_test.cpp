@@ -39,13 +39,24 @@ class VirtualStream : public AudioStream {
   explicit VirtualStream(VirtualClock& clock) : clock_(clock), startNs_(clock.now) {}
   int Rate() const override { return kRate; }
   std::optional<StreamPosition> Position(std::int64_t nowNs) override {
+    clock_.now += askNs;  // the library's lock, held by its busy thread
     if (lost) return std::nullopt;
-    const std::int64_t heard = (nowNs - startNs_) * kRate / 1'000'000'000;
-    return StreamPosition{heard, heard + sinkFrames};
+    // A fresh answer every 500 ms, as the server is asked.
+    const std::int64_t answer = (nowNs - startNs_) / (500 * 1'000'000) + 1;
+    if (answer != answer_) {
+      answer_ = answer;
+      answerError_ = lastingErrorFrames;
+      if (oddAnswersLeft > 0) {
+        --oddAnswersLeft;
+        answerError_ += oddErrorFrames;
+      }
+    }
+    const std::int64_t heard = HeardAt(nowNs) + answerError_;
+    return StreamPosition{heard, heard + sinkFrames, answer_};
   }
   void Write(std::int64_t at, std::span<const float> frames) override {
     ++writes;
-    const std::int64_t read = Position(clock_.now)->readFrame;
+    const std::int64_t read = HeardAt(clock_.now) + sinkFrames;
     if (samples.size() < static_cast<std::size_t>(at) + frames.size()) {
       samples.resize(static_cast<std::size_t>(at) + frames.size(), 0.0f);
     }
@@ -60,6 +71,7 @@ class VirtualStream : public AudioStream {
     const std::int64_t ahead = at - read;
     if (leastAhead < 0 || ahead < leastAhead) leastAhead = ahead;
   }
+  StreamLoss Loss() const override { return loss; }
   void Drop() override { ++drops; }
   // The monotonic time at which `frame` is heard.
   std::int64_t HeardNs(std::int64_t frame) const {
@@ -73,10 +85,21 @@ class VirtualStream : public AudioStream {
   int writes = 0;
   int drops = 0;
   bool lost = false;
+  StreamLoss loss;
+  std::int64_t askNs = 0;  // how long asking where the stream stands takes
+  // Answers off the truth: every one from now on, or the next few.
+  std::int64_t lastingErrorFrames = 0;
+  std::int64_t oddErrorFrames = 0;
+  int oddAnswersLeft = 0;
 
  private:
+  std::int64_t HeardAt(std::int64_t nowNs) const {
+    return (nowNs - startNs_) * kRate / 1'000'000'000;
+  }
   VirtualClock& clock_;
   std::int64_t startNs_;
+  std::int64_t answer_ = 0;
+  std::int64_t answerError_ = 0;
 };
 
 struct Note {
@@ -291,6 +314,45 @@ TEST_F(WriteAheadSpeakerTest, LostStreamGoesOnSilentlyAtItsOwnPace) {
               static_cast<double>(speaker.HeardNs(*speaker.ScheduleFrame())), 2e6);
 }
 
+TEST_F(WriteAheadSpeakerTest, LossIsDatedByWhatWasHeardWhenTheServerWentAway) {
+  WriteAheadSpeaker speaker(stream, clock);
+  Play(speaker, {{440, 1000}, {523, 500}});
+  EXPECT_FALSE(speaker.Loss());
+  // The server went away 70 ms before the speaker next looked.
+  const std::int64_t goneNs = clock.now - 70 * kMs;
+  const std::int64_t heardMs = (goneNs - speaker.HeardNs(0)) / kMs;
+  ASSERT_GT(heardMs, 900);  // well inside the score, short of what was written
+  stream.lost = true;
+  stream.loss = {"the sound server went away: Connection terminated", goneNs};
+  Play(speaker, {{659, 1000}});
+  stream.loss = {"told again", clock.now};
+  Play(speaker, {{392, 1000}});
+  speaker.Finish();
+  ASSERT_TRUE(speaker.Loss());
+  EXPECT_NEAR(static_cast<double>(speaker.Loss()->scoreMs), static_cast<double>(heardMs), 1.0);
+  EXPECT_EQ(speaker.Loss()->reason, "the sound server went away: Connection terminated");
+}
+
+TEST_F(WriteAheadSpeakerTest, LossBeforePlaybackOrAfterSilenceIsNotALossMidScore) {
+  {
+    // Gone before the first note: lost at the very start.
+    stream.lost = true;
+    stream.loss = {"gone", clock.now};
+    WriteAheadSpeaker speaker(stream, clock);
+    Play(speaker, {{440, 500}});
+    ASSERT_TRUE(speaker.Loss());
+    EXPECT_EQ(speaker.Loss()->scoreMs, 0);
+  }
+  VirtualStream later{clock};
+  WriteAheadSpeaker speaker(later, clock);
+  Play(speaker, {{440, 500}});
+  speaker.Silence();  // the program is ending: the stream is no longer consulted
+  later.lost = true;
+  Play(speaker, {{523, 500}});
+  speaker.Finish();
+  EXPECT_FALSE(speaker.Loss());
+}
+
 TEST_F(WriteAheadSpeakerTest, SilenceDropsTheStreamAndWritesNoMore) {
   WriteAheadSpeaker speaker(stream, clock);
   Play(speaker, {{440, 1000}});
@@ -331,6 +393,75 @@ TEST_F(WriteAheadSpeakerTest, PresenterRunsAtTheDeadlinesItAsksFor) {
   bool calledOnTime = false;
   for (std::int64_t t : calls) calledOnTime = calledOnTime || t == first;
   EXPECT_TRUE(calledOnTime);
+}
+
+TEST_F(WriteAheadSpeakerTest, DueScreenIsShownBeforeTheStreamIsAsked) {
+  // Asking the stream takes `askMs` (its lock held by a busy thread); a
+  // screen is due every `everyMs`, some of them just after a top-up is.
+  const struct {
+    std::int64_t askMs;
+    std::int64_t everyMs;
+  } cases[] = {{5, 1000}, {20, 75}, {25, 40}};
+  for (const auto& c : cases) {
+    VirtualClock time;
+    VirtualStream sink(time);
+    WriteAheadSpeaker speaker(sink, time);
+    sink.askNs = c.askMs * kMs;
+    std::vector<std::int64_t> lateNs;
+    std::int64_t nextDue = time.now + 1234 * kMs;
+    speaker.SetPresenter([&](std::int64_t) {
+      while (time.now >= nextDue) {
+        lateNs.push_back(time.now - nextDue);
+        nextDue += c.everyMs * kMs;
+      }
+      return nextDue;
+    });
+    speaker.StartTone(440);
+    speaker.DelayMs(4000);
+    ASSERT_GE(lateNs.size(), 2u);
+    for (std::int64_t late : lateNs) EXPECT_EQ(late, 0) << "every " << c.everyMs << " ms";
+    // The sound is topped up all the same.
+    EXPECT_EQ(sink.lateFrames, 0);
+  }
+}
+
+TEST_F(WriteAheadSpeakerTest, ClockSetsAsideOddAnswersAndFollowsALastingChange) {
+  // Answers off the truth by these ms, one after another (the clock must
+  // not move), then by `lastingMs` for good (the clock must follow).
+  const struct {
+    std::vector<std::int64_t> oddMs;
+    std::int64_t lastingMs;
+  } cases[] = {
+      {{-6}, 0},       // a server held up for one answer
+      {{-30}, 0},      // more than the jump: still one answer
+      {{-6, -25}, 0},  // two odd answers that disagree
+      {{}, 8},         // the stream really moved: followed
+      {{}, -40},       // and jumped to, beyond 20 ms
+  };
+  for (const auto& c : cases) {
+    VirtualClock time;
+    VirtualStream sink(time);
+    WriteAheadSpeaker speaker(sink, time);
+    const auto play = [&](std::uint16_t hz, std::uint16_t ms) {
+      speaker.StartTone(hz);
+      speaker.DelayMs(ms);
+      speaker.StopTone();
+    };
+    play(440, 1000);
+    const std::int64_t frame = *speaker.ScheduleFrame();
+    const std::int64_t before = speaker.HeardNs(frame);
+    const auto movedMs = [&] { return static_cast<double>(before - speaker.HeardNs(frame)) / 1e6; };
+    for (std::int64_t odd : c.oddMs) {
+      sink.oddErrorFrames = odd * kRate / 1000;
+      sink.oddAnswersLeft = 1;
+      while (sink.oddAnswersLeft > 0) play(523, 50);
+      EXPECT_NEAR(movedMs(), 0, 0.5) << "after an answer " << odd << " ms off";
+    }
+    sink.lastingErrorFrames = c.lastingMs * kRate / 1000;
+    play(659, 3000);
+    EXPECT_NEAR(movedMs(), static_cast<double>(c.lastingMs), 0.5)
+        << "lasting " << c.lastingMs << " ms";
+  }
 }
 
 }  // namespace

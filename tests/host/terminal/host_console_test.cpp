@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -267,6 +270,65 @@ TEST_F(HostConsoleTest, TerminationCutsReadKeyShort) {
   EXPECT_EQ(code, 128 + SIGTERM);
   EXPECT_FALSE(Raw(terminal.SlaveModes()));
   EXPECT_NE(terminal.ReadUntil(kGiveBack).find(kGiveBack), std::string::npos);
+}
+
+bool IsPoll(long number) {
+#ifdef SYS_poll
+  if (number == SYS_poll) return true;
+#endif
+  return number == SYS_ppoll;
+}
+
+// Sends SIGTERM to the process once thread `tid` has waited in poll() for
+// 50 ms (as a write to a full terminal does), or after 10 s in any case.
+class SignalOnceWritesWait {
+ public:
+  explicit SignalOnceWritesWait(pid_t tid)
+      : thread_([this, tid] {
+          const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
+          for (int polls = 0, tries = 0; polls < 10 && tries < 2000; ++tries) {
+            std::ifstream syscall(path);
+            long number = -1;
+            syscall >> number;
+            polls = IsPoll(number) ? polls + 1 : 0;
+            waited_ = polls >= 10;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+          kill(getpid(), SIGTERM);
+        }) {}
+  ~SignalOnceWritesWait() { thread_.join(); }
+  SignalOnceWritesWait(const SignalOnceWritesWait&) = delete;
+  SignalOnceWritesWait& operator=(const SignalOnceWritesWait&) = delete;
+  bool Waited() const { return waited_; }
+
+ private:
+  std::atomic<bool> waited_ = false;
+  std::thread thread_;
+};
+
+// Nobody reads the terminal: the writes fill it and wait, and SIGTERM must
+// still end the program (the ctest timeout catches a write that waits for
+// ever), with the modes given back.
+TEST_F(HostConsoleTest, ATerminalThatStopsReadingCannotHoldTheEnd) {
+  test::PseudoTerminal terminal;
+  HostConsole host(OnTerminal(terminal));
+  ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+  std::optional<SignalOnceWritesWait> signal;
+  const int code = RunProgram(
+      [&] {
+        host.Start();
+        ClearScreen();
+        signal.emplace(static_cast<pid_t>(gettid()));
+        for (int line = 0;; ++line) {
+          SetCursor(1, static_cast<std::uint8_t>(1 + line % 20));
+          WriteText(std::string(70, static_cast<char>('a' + line % 26)));
+        }
+      },
+      [](std::string_view) {});
+  EXPECT_TRUE(signal->Waited()) << "the writes never waited: the terminal took everything";
+  signal.reset();
+  EXPECT_EQ(code, 128 + SIGTERM);
+  EXPECT_FALSE(Raw(terminal.SlaveModes()));
 }
 
 TEST_F(HostConsoleTest, ResizeRedrawsEverythingThatFits) {

@@ -1,0 +1,31 @@
+// How a sound lost mid-score is told: the playback time as minutes,
+// seconds and the tenth reached.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "host/sound/sound_loss.h"
+
+namespace kivro {
+namespace {
+
+TEST(SoundLoss, ScoreTimeIsMinutesSecondsAndTheTenthReached) {
+  const struct {
+    std::int64_t ms;
+    const char* text;
+  } cases[] = {
+      {0, "0:00.0"},          {99, "0:00.0"},     {100, "0:00.1"},    {12'345, "0:12.3"},
+      {59'999, "0:59.9"},     {60'000, "1:00.0"}, {61'050, "1:01.0"}, {600'000, "10:00.0"},
+      {3'723'000, "62:03.0"}, {-5, "0:00.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScoreTimeText(c.ms), c.text) << c.ms;
+}
+
+TEST(SoundLoss, TextNamesTheTimeAndTheReason) {
+  EXPECT_EQ(SoundLostText({12'345, "the sound server does not answer"}),
+            "sound lost at 0:12.3: the sound server does not answer");
+}
+
+}  // namespace
+}  // namespace kivro
