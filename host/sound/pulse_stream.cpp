@@ -87,7 +87,8 @@ struct PulseStream::Impl {
   static void TimingDone(pa_stream* s, int success, void* user) {
     auto& self = *static_cast<Impl*>(user);
     // The server dates its answer by the wall clock; it is taken to ours
-    // by the two read side by side.
+    // by the two read side by side, the wall clock first: a hold-up between
+    // them can only make the answer look late, which the filter allows for.
     timeval wall{};
     gettimeofday(&wall, nullptr);
     const std::int64_t now = MonotonicNs();

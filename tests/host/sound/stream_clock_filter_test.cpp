@@ -81,7 +81,7 @@ TEST(StreamClockFilterTest, StaysWithinAMillisecondUnderLagAndDrift) {
     double lagChance;
   } cases[] = {
       {"prompt answers", 0, 0},          {"lagging answers", 0, 0.4},
-      {"most answers lagging", 0, 0.8},  {"a sink 87 ppm slow (the null sink here)", 87, 0.4},
+      {"most answers lagging", 0, 0.8},  {"a sink 87 ppm slow", 87, 0.4},
       {"a sink 100 ppm slow", 100, 0.4}, {"a sink 100 ppm fast", -100, 0.4},
   };
   for (const auto& c : cases) {
