@@ -70,14 +70,14 @@ grep -q "the sound server does not answer" "$work/open_frozen.err" ||
   fail "frozen at start, the fixture: not told the server does not answer"
 [ "${open_ms:-99999}" -le 1100 ] || fail "frozen at start: connecting took ${open_ms:-?} ms"
 
-# kivro's silent playback keeps the score's pace: dated from what it says
-# (the notice comes as soon as connecting gave up, and the pause runs from
-# there), not from its launch, which on a busy machine is mostly the
+# kivro's silent playback keeps the score's pace: dated from what it shows
+# (the screen is set up as soon as connecting gave up, and the pause runs
+# from there), not from its launch, which on a busy machine is mostly the
 # program's own start-up. 1000 ms pause, 2000 ms of notes, the 500 ms
 # closing pause.
 check_pace() {  # NAME: the run's output files
   local name=$1 shown playing ended gone
-  shown=$(stamped_ms "$work/$name.err.dated" "kivro: no sound") &&
+  shown=$(stamped_ms "$work/$name.out" "╭") &&
     playing=$(stamped_ms "$work/$name.out" "演奏中") &&
     ended=$(stamped_ms "$work/$name.out" "曲が終わりました") &&
     gone=$(stamped_ms "$work/$name.out" "END$") || { fail "$name: the screens are missing"; return; }
@@ -149,9 +149,9 @@ sleep 2
 kill -STOP "$pa_pid"
 frozen_at=$(now_epoch_ms)
 finish 20000
-# Dated from kivro's first line (the sound is opened right after it), not
-# from its launch.
-shown=$(stamped_ms "$work/mid_kivro.out" "データ読み込み中") || shown=0
+# Dated from kivro's screen, set up once the sound is open, not from its
+# launch.
+shown=$(stamped_ms "$work/mid_kivro.out" "╭") || shown=0
 frozen_ms=$((frozen_at - shown))
 kill -CONT "$pa_pid"
 echo "frozen mid-score, kivro: exit $status, frozen at $frozen_ms ms: $(cat "$work/mid_kivro.err")"
@@ -161,8 +161,8 @@ if [ "$(wc -l < "$work/mid_kivro.err")" -ne 1 ] || ! grep -Eq "$notice" "$work/m
   fail "frozen mid-score, kivro: stderr is not the one notice of the loss"
 else
   lost_ms=$(( $(sed -E "s/$notice/\1 * 1000 + \2 * 100/" "$work/mid_kivro.err") ))
-  # Short of the time since the first line by connecting, the lead, what the
-  # sink holds and the tenths cut short.
+  # Short of the time since the screen was set up by the lead, what the sink
+  # holds and the tenths cut short.
   if [ "$lost_ms" -lt $((frozen_ms - 500)) ] || [ "$lost_ms" -gt $((frozen_ms + 600)) ]; then
     fail "frozen mid-score, kivro: lost at $lost_ms ms, frozen at $frozen_ms ms"
   fi

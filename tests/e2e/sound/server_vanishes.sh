@@ -54,14 +54,14 @@ killed_at=$(now_epoch_ms)
 status=0
 wait "$player_pid" || status=$?
 wait_stamped_end "$work/kivro.out" 10 || exit 1
-# Dated from kivro's first line, not its launch (the program's own start-up,
-# long for a sanitized build on a busy machine): the sound is opened right
-# after it and the score's time starts with the first note.
-shown=$(stamped_ms "$work/kivro.out" "データ読み込み中") || exit 1
+# Dated from kivro's screen, not its launch (the program's own start-up,
+# long for a sanitized build on a busy machine): the screen is set up once
+# the sound is open, and the score's time starts right after.
+shown=$(stamped_ms "$work/kivro.out" "╭") || exit 1
 killed_ms=$((killed_at - shown))
 elapsed_ms=$(($(stamped_ms "$work/kivro.out" "END$") - shown))
 echo "kivro: exit $status after $elapsed_ms ms, server killed at $killed_ms ms" \
-  "(from its first line): $(cat "$work/kivro.err")"
+  "(from its screen): $(cat "$work/kivro.err")"
 [ "$status" -eq 0 ] || { echo "FAIL: kivro exit code $status"; fail=1; }
 [ "$elapsed_ms" -le 10500 ] || { echo "FAIL: kivro played for $elapsed_ms ms"; fail=1; }
 notice='^kivro: sound lost at 0:0([0-9])\.([0-9]): the sound server went away: .+$'
@@ -69,9 +69,9 @@ if [ "$(wc -l < "$work/kivro.err")" -ne 1 ] || ! grep -Eq "$notice" "$work/kivro
   echo "FAIL: kivro's stderr is not the one notice of the loss"
   fail=1
 else
-  # The time heard when the server died: short of the time since the first
-  # line by connecting, the lead and what the sink holds, and told in tenths
-  # cut short; later only by the library's noticing it.
+  # The time heard when the server died: short of the time since the screen
+  # was set up by the lead and what the sink holds, and told in tenths cut
+  # short; later only by the library's noticing it.
   lost_ms=$(sed -E "s/$notice/\1 * 1000 + \2 * 100/" "$work/kivro.err")
   lost_ms=$((lost_ms))
   if [ "$lost_ms" -lt $((killed_ms - 500)) ] || [ "$lost_ms" -gt $((killed_ms + 100)) ]; then
