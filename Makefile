@@ -49,15 +49,19 @@ test-sanitize: deps
 bench: build
 	@bash bench/run-all.sh $(BUILD)
 
-# libFuzzer targets in their own clang build; FUZZ_SECONDS each.
+# libFuzzer targets in their own clang build, each for FUZZ_SECONDS (or
+# FUZZ_RUNS executions) with FUZZ_JOBS workers; FUZZ_TARGETS picks some. What
+# they find stays in build-fuzz/findings/<target>/ (see scripts/run-fuzzers.sh).
 FUZZ_SECONDS ?= 30
+FUZZ_JOBS ?= 1
+FUZZ_RUNS ?=
+FUZZ_TARGETS ?=
 fuzz:
 	@bash scripts/install-deps.sh fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKIVRO_FUZZ=ON -DKIVRO_WERROR=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target play_mml_line_fuzz telop_prefix_fuzz key_decoder_fuzz \
-	  console_render_fuzz startup_names_fuzz loading_fuzz octflip_fuzz \
-	  score_encoding_fuzz
-	@bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@FUZZ_JOBS="$(FUZZ_JOBS)" FUZZ_RUNS="$(FUZZ_RUNS)" FUZZ_TARGETS="$(FUZZ_TARGETS)" \
+	  bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
 
 # Lays every C++ file out by .clang-format (clang-format 14).
 format:

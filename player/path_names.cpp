@@ -43,8 +43,8 @@ bool ComponentAt(std::string_view text, std::size_t i, std::string_view componen
   return end == text.size() || text[end] == kSeparator;
 }
 
-// The normalising scan over "X:" followed by the rest. `separators` holds the
-// positions in `out` of the backslashes written, so ".." can drop the last
+// The normalising scan over what follows the drive's "X:". `separators` holds
+// the positions in `out` of the backslashes written, so ".." can drop the last
 // component without scanning back over two-byte characters.
 Text Normalise(std::string_view path, bool upperCase) {
   Text out;
@@ -107,7 +107,12 @@ ExpandedPath ExpandPathBothCases(std::string_view path, DosSystem& dos) {
     }
   }
   expanded += rest;
-  ExpandedPath both{.upper = Normalise(expanded, true), .asTyped = Normalise(expanded, false)};
+  // The drive is no component: a backslash taken as the drive byte is never
+  // dropped by "..".
+  const Text driveAndColon = expanded.substr(0, 2);
+  const std::string_view components = std::string_view(expanded).substr(2);
+  ExpandedPath both{.upper = driveAndColon + Normalise(components, true),
+                    .asTyped = driveAndColon + Normalise(components, false)};
   if (both.upper.back() == ':') {
     both.upper += kSeparator;
     both.asTyped += kSeparator;

@@ -3,10 +3,13 @@
 // program: its threads must not take the signals meant for the player
 // thread.
 
+#include <array>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 
 #include "host/sound/audio_stream.h"
+#include "host/sound/wake_up_plan.h"
 
 namespace kivro {
 
@@ -30,10 +33,29 @@ std::int64_t MonotonicNs();
 // repeated sleeps). Returns early, false, when a signal interrupts it.
 bool SleepUntilNs(std::int64_t deadlineNs);
 
-// For the calling thread: timers without slack, and a short scheduler slice
-// of `sliceNs` (0.1 to 100 ms), so that on a busy machine it runs as soon as
-// it wakes. Best effort: a kernel that does not offer it changes nothing.
-void AskForPromptWakeUps(std::int64_t sliceNs);
+// For the calling thread while it lives: timers without slack, and a
+// modest real-time priority where the system allows it (RLIMIT_RTPRIO or
+// CAP_SYS_NICE, with the kernel's real-time throttling on), else a short
+// scheduler slice, so that on a busy machine it runs as soon as it wakes.
+// Never fails: what is refused is done without. The thread's scheduling is
+// put back at the end. Made and ended on the same thread.
+class PromptWakeUps {
+ public:
+  explicit PromptWakeUps(const WakeUpWishes& wishes);
+  ~PromptWakeUps();
+  PromptWakeUps(const PromptWakeUps&) = delete;
+  PromptWakeUps& operator=(const PromptWakeUps&) = delete;
+
+  const GrantedWakeUps& Granted() const { return granted_; }
+
+ private:
+  GrantedWakeUps granted_;
+  std::array<std::byte, 64> saved_{};  // the thread's sched_attr before
+  bool restore_ = false;
+};
+
+// What this process is allowed, as the system says now.
+SchedulingLimits ReadSchedulingLimits();
 
 // The speaker's clock: CLOCK_MONOTONIC, sleeping to absolute deadlines.
 class SystemWaitClock : public WaitClock {

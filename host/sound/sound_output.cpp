@@ -9,12 +9,13 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(const SoundOutputOptions& options
   streamOptions.openTimeoutMs = options.openTimeoutMs;
   auto stream = PulseStream::Open(streamOptions, whyNot);
   if (!stream) return nullptr;
-  if (options.playerSliceNs > 0) AskForPromptWakeUps(options.playerSliceNs);
-  return std::make_unique<SoundOutput>(std::move(stream), options.writeAhead);
+  return std::make_unique<SoundOutput>(std::move(stream), options);
 }
 
-SoundOutput::SoundOutput(std::unique_ptr<PulseStream> stream, const WriteAheadOptions& options)
-    : stream_(std::move(stream)), speaker_(*stream_, clock_, options) {}
+SoundOutput::SoundOutput(std::unique_ptr<PulseStream> stream, const SoundOutputOptions& options)
+    : wakeUps_(options.playerWakeUps),
+      stream_(std::move(stream)),
+      speaker_(*stream_, clock_, options.writeAhead) {}
 
 SoundOutput::~SoundOutput() { speaker_.Finish(); }
 

@@ -14,9 +14,9 @@ namespace kivro {
 struct SoundOutputOptions {
   WriteAheadOptions writeAhead;
   int openTimeoutMs = 1000;
-  // The scheduler slice the player thread asks for once the sound plays:
-  // short, so its wake-ups for the screen are on time on a busy machine.
-  std::int64_t playerSliceNs = 100'000;
+  // How the player thread asks to be woken on time once the sound plays, so
+  // that its wake-ups for the screen are on time on a busy machine.
+  WakeUpWishes playerWakeUps;
 };
 
 class SoundOutput {
@@ -24,15 +24,18 @@ class SoundOutput {
   // nullptr, with the reason in `whyNot`, when there is no sound server or it
   // does not answer within the open timeout. Nothing is written to the terminal.
   static std::unique_ptr<SoundOutput> Open(const SoundOutputOptions& options, std::string& whyNot);
-  SoundOutput(std::unique_ptr<PulseStream> stream, const WriteAheadOptions& options);
+  // Made on the player thread, whose scheduling it sets for its lifetime.
+  SoundOutput(std::unique_ptr<PulseStream> stream, const SoundOutputOptions& options);
   // Lets the scheduled sound be heard (unless silenced or lost), then closes.
   ~SoundOutput();
   SoundOutput(const SoundOutput&) = delete;
   SoundOutput& operator=(const SoundOutput&) = delete;
 
   WriteAheadSpeaker& Speaker() { return speaker_; }
+  const GrantedWakeUps& WakeUps() const { return wakeUps_.Granted(); }
 
  private:
+  PromptWakeUps wakeUps_;  // put back last, once the sound is heard out
   std::unique_ptr<PulseStream> stream_;
   SystemWaitClock clock_;
   WriteAheadSpeaker speaker_;

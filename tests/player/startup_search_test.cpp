@@ -57,6 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"B:\\SONG.MML", "B:\\SONG.MDT"}, false, "B:\\", "SONG", ".MDT"},
         SearchCase{"other_byte_as_drive_stays", "1:x.mml", {}, {"1:\\X.MML"}, false, "1:\\", "X",
                    ".MML"},
+        // A backslash as the drive is still the drive, never a component for
+        // ".." to drop (found by fuzzing: the path lost its drive).
+        SearchCase{"backslash_as_drive_is_kept_by_dot_dot", "\\:\\..\\x.mml", {},
+                   {"\\:\\X.MML"}, false, "\\:\\", "X", ".MML"},
+        SearchCase{"backslash_as_drive_with_dot_dot_alone", "\\:\\..", {},
+                   {"\\:\\.MML", "\\:\\.MDT"}, false, "\\:\\", "", ".MDT"},
         SearchCase{"rooted_path", "\\song", {}, {"C:\\SONG.MML", "C:\\SONG.MDT"}, false, "C:\\",
                    "SONG", ".MDT"},
         SearchCase{"dot_dot_goes_up", "..\\song", {}, {"C:\\SONG.MML", "C:\\SONG.MDT"}, false,

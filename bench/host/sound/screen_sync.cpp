@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,6 +130,26 @@ bool RealTime() {
   return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
 }
 
+// The scheduling of a process's main thread, from /proc/PID/stat (its
+// rt_priority and policy fields, the 40th and 41st).
+std::string SchedulingOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = stat.rfind(')');
+  if (close == std::string::npos) return "unknown";
+  std::istringstream fields(stat.substr(close + 2));  // from the 3rd field on
+  std::string field;
+  long priority = -1, policy = -1;
+  for (int number = 3; fields >> field && number <= 41; ++number) {
+    if (number == 40) priority = std::stol(field);
+    if (number == 41) policy = std::stol(field);
+  }
+  if (policy == SCHED_OTHER) return "SCHED_OTHER";
+  if (policy == SCHED_FIFO) return "SCHED_FIFO priority " + std::to_string(priority);
+  if (policy == SCHED_RR) return "SCHED_RR priority " + std::to_string(priority);
+  return "policy " + std::to_string(policy);
+}
+
 std::vector<std::int64_t> ReadStamps(const char* path) {
   std::vector<std::int64_t> stamps;
   std::ifstream in(path);
@@ -199,6 +221,7 @@ int main(int argc, char** argv) {
   LitKeyFinder keys;
   std::int64_t playerEndNs = 0;
   bool audioRealTime = false, terminalRealTime = false;
+  std::string playerScheduling = "unknown";
   std::thread audioReader([&] {
     audioRealTime = RealTime();
     std::vector<char> chunk(65536);
@@ -208,8 +231,13 @@ int main(int argc, char** argv) {
   std::thread terminalReader([&] {
     terminalRealTime = RealTime();
     std::vector<char> chunk(65536);
-    for (ssize_t n; (n = read(terminal, chunk.data(), chunk.size())) > 0;)
+    for (ssize_t n; (n = read(terminal, chunk.data(), chunk.size())) > 0;) {
       keys.Take(chunk.data(), static_cast<std::size_t>(n), NowNs());
+      // While the first key is lit the sound plays: kivro's player thread
+      // runs as it asked.
+      if (keys.litNs.size() == 1 && playerScheduling == "unknown")
+        playerScheduling = SchedulingOf(player);
+    }
     playerEndNs = NowNs();
   });
   terminalReader.join();
@@ -232,6 +260,7 @@ int main(int argc, char** argv) {
       cpu, 100.0 * cpu / wall, static_cast<double>(usage.ru_maxrss) / 1024.0);
   std::printf("readers at a real-time priority: %s\n",
               audioRealTime && terminalRealTime ? "yes" : "no (not allowed here)");
+  std::printf("kivro's player thread while playing: %s\n", playerScheduling.c_str());
   std::printf("keys written: %zu, keys arrived: %zu, onsets heard: %zu\n", writes.size(),
               keys.litNs.size(), onsets.onsetFrames.size());
   if (writes.empty() || writes.size() != onsets.onsetFrames.size() ||

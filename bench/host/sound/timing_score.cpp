@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
     }
   }
   const kivro::WriteAheadSpeaker::Figures figures = speaker->Stats();
+  const kivro::GrantedWakeUps wakeUps = output->WakeUps();
   const bool lost = speaker->Lost();
   output.reset();  // the last note heard, the stream closed
   const double wallMs = static_cast<double>(kivro::MonotonicNs() - wallStart) / 1e6;
@@ -116,6 +117,12 @@ int main(int argc, char** argv) {
       "ran dry %lld times\n",
       1000.0 * static_cast<double>(figures.leastAheadFrames) / speakerRate,
       static_cast<long long>(figures.topUps), static_cast<long long>(figures.underruns));
+  if (wakeUps.realTimePriority > 0) {
+    std::printf("player thread: SCHED_FIFO priority %d\n", wakeUps.realTimePriority);
+  } else {
+    std::printf("player thread: ordinary policy, slice %.1f ms\n",
+                static_cast<double>(wakeUps.sliceNs) / 1e6);
+  }
   std::printf("latest wake-up of a wait after its deadline: %.1f ms\n",
               static_cast<double>(figures.latestWakeNs) / 1e6);
   std::printf("wall time: %.1f ms for %ld ms of schedule (difference %.1f ms)\n", wallMs, atMs,
