@@ -23,6 +23,9 @@ pa_pid=$(cat "$work/server/pa.pid")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# Sets the variable named $1 to the time in ms, without a fork: a moment
+# dated while the machine is busy is dated when it happens.
+mark() { local us=${EPOCHREALTIME/./}; printf -v "$1" '%s' $((us / 1000)); }
 
 # 1000 ms pause + 8 eighths at tempo 120 + 500 ms at the end: 3500 ms.
 printf 'T120 L8 CDEFGAB>C\r\n' > "$work/short.mml"
@@ -40,17 +43,20 @@ launch() {
     2> >(tee "$work/$name.err" | stamp_lines >"$work/$name.err.dated") &
   pid=$!
 }
-# Waits at most $1 ms for $pid; sets $status to its exit code, or "hung".
+# Waits at most $1 ms for $pid; sets $status to its exit code, or "hung",
+# and $ended to the moment it ended (wait returns as it does).
 finish() {
-  local deadline=$(( $(now_ms) + $1 ))
+  local dog
+  rm -f "$work/hung"
+  (sleep "$(($1 / 1000))" && kill -KILL "$pid" 2>/dev/null && : >"$work/hung") \
+    </dev/null >/dev/null 2>&1 &
+  dog=$!
   status=0
-  while kill -0 "$pid" 2>/dev/null; do
-    if [ "$(now_ms)" -ge "$deadline" ]; then
-      kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; status=hung; return
-    fi
-    sleep 0.01
-  done
   wait "$pid" || status=$?
+  mark ended
+  kill "$dog" 2>/dev/null || true
+  wait "$dog" 2>/dev/null || true
+  [ -f "$work/hung" ] && status=hung
   # Its output read to the end.
   wait_stamped_end "$work/$launched.out" 10 && wait_stamped_end "$work/$launched.err.dated" 10 ||
     failures=$((failures + 1))
@@ -74,20 +80,22 @@ grep -q "the sound server does not answer" "$work/open_frozen.err" ||
 # (the screen is set up as soon as connecting gave up, and the pause runs
 # from there), not from its launch, which on a busy machine is mostly the
 # program's own start-up. 1000 ms pause, 2000 ms of notes, the 500 ms
-# closing pause.
+# closing pause. A wait may wake late on a busy machine, but the next
+# deadline does not move: the score's end is held to the time, the first
+# note only to its lateness.
 check_pace() {  # NAME: the run's output files
-  local name=$1 shown playing ended gone
+  local name=$1 shown playing last gone
   shown=$(stamped_ms "$work/$name.out" "╭") &&
     playing=$(stamped_ms "$work/$name.out" "演奏中") &&
-    ended=$(stamped_ms "$work/$name.out" "曲が終わりました") &&
+    last=$(stamped_ms "$work/$name.out" "曲が終わりました") &&
     gone=$(stamped_ms "$work/$name.out" "END$") || { fail "$name: the screens are missing"; return; }
-  echo "$name: pause $((playing - shown)) ms, notes $((ended - playing)) ms," \
-    "closing pause and exit $((gone - ended)) ms"
-  [ $((playing - shown)) -ge 950 ] && [ $((playing - shown)) -le 1100 ] ||
+  echo "$name: pause $((playing - shown)) ms, notes $((last - playing)) ms," \
+    "closing pause and exit $((gone - last)) ms"
+  [ $((playing - shown)) -ge 950 ] && [ $((playing - shown)) -le 1150 ] ||
     fail "$name: the opening pause took $((playing - shown)) ms"
-  [ $((ended - playing)) -ge 1950 ] && [ $((ended - playing)) -le 2100 ] ||
-    fail "$name: the notes took $((ended - playing)) ms"
-  [ $((gone - ended)) -ge 450 ] || fail "$name: ended $((gone - ended)) ms after the last note"
+  [ $((last - shown)) -ge 2950 ] && [ $((last - shown)) -le 3100 ] ||
+    fail "$name: the pause and the notes took $((last - shown)) ms"
+  [ $((gone - last)) -ge 450 ] || fail "$name: ended $((gone - last)) ms after the last note"
 }
 
 # Frozen at start: silent playback at the score's pace, the notice on stderr.
@@ -104,10 +112,10 @@ check_pace start
 # Frozen at start, SIGTERM while connecting.
 launch start_term "$kivro" "$work/long.mml"
 sleep 0.4
-sent=$(now_ms)
 kill -TERM "$pid"
+mark sent
 finish 10000
-took=$(( $(now_ms) - sent ))
+took=$((ended - sent))
 echo "frozen at start, SIGTERM while connecting: exit $status after $took ms"
 [ "$status" = 143 ] || fail "SIGTERM while connecting: exit $status"
 [ "$took" -le 500 ] || fail "SIGTERM while connecting took $took ms"
@@ -173,10 +181,10 @@ launch mid_term "$kivro" "$work/long.mml"
 sleep 2
 kill -STOP "$pa_pid"
 sleep 0.7
-sent=$(now_ms)
 kill -TERM "$pid"
+mark sent
 finish 10000
-took=$(( $(now_ms) - sent ))
+took=$((ended - sent))
 kill -CONT "$pa_pid"
 echo "frozen mid-score, SIGTERM: exit $status after $took ms"
 [ "$status" = 143 ] || fail "frozen mid-score, SIGTERM: exit $status"
