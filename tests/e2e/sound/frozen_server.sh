@@ -33,30 +33,35 @@ score_ms=3500
 # A long note, for the signals.
 printf 'T60 O4 A1 A1 A1\r\n' > "$work/long.mml"
 
+# A pipe no one writes to: reading it with a timeout is a sleep without a fork.
+exec {idle_fd}<> <(:)
 # Runs the player in the background with its output in $work/$1.out (each
 # line dated) and $work/$1.err (dated too in $work/$1.err.dated); sets $pid.
 launch() {
   local name=$1
   shift
   launched=$name
-  "$@" </dev/null > >(stamp_lines >"$work/$name.out") \
+  "$@" </dev/null {idle_fd}>&- > >(stamp_lines >"$work/$name.out") \
     2> >(tee "$work/$name.err" | stamp_lines >"$work/$name.err.dated") &
   pid=$!
 }
 # Waits at most $1 ms for $pid; sets $status to its exit code, or "hung",
-# and $ended to the moment it ended (wait returns as it does).
+# and $ended to the moment it was seen to end. Nothing in the loop forks, so
+# on a busy machine it sees the end within about 10 ms.
 finish() {
-  local dog
-  rm -f "$work/hung"
-  (sleep "$(($1 / 1000))" && kill -KILL "$pid" 2>/dev/null && : >"$work/hung") \
-    </dev/null >/dev/null 2>&1 &
-  dog=$!
+  local deadline now
+  mark now
+  deadline=$((now + $1))
   status=0
-  wait "$pid" || status=$?
+  while kill -0 "$pid" 2>/dev/null; do
+    mark now
+    if [ "$now" -ge "$deadline" ]; then
+      kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; status=hung; return
+    fi
+    read -r -t 0.01 -u "$idle_fd" _ || true
+  done
   mark ended
-  kill "$dog" 2>/dev/null || true
-  wait "$dog" 2>/dev/null || true
-  [ -f "$work/hung" ] && status=hung
+  wait "$pid" || status=$?
   # Its output read to the end.
   wait_stamped_end "$work/$launched.out" 10 && wait_stamped_end "$work/$launched.err.dated" 10 ||
     failures=$((failures + 1))
@@ -129,7 +134,17 @@ for state in frozen running; do
   took=$(( $(now_ms) - start ))
   echo "ulimit -n 8, server $state: exit $status after $took ms: $(cat "$work/fd8_$state.err")"
   [ "$status" = 0 ] || fail "ulimit -n 8, server $state: exit $status"
-  check_pace "fd8_$state"
+  if grep -q "^kivro: no sound" "$work/fd8_$state.err"; then
+    check_pace "fd8_$state"
+  else
+    # It found descriptors enough to play: the lines are written ahead of
+    # the sound, so only the whole is held to the score.
+    shown=$(stamped_ms "$work/fd8_$state.out" "╭") || shown=0
+    gone=$(stamped_ms "$work/fd8_$state.out" "END$") || gone=0
+    echo "fd8_$state: played with sound, $((gone - shown)) ms from its screen to its end"
+    [ $((gone - shown)) -ge 3000 ] && [ $((gone - shown)) -le $((score_ms + 500)) ] ||
+      fail "ulimit -n 8, server $state: played $((gone - shown)) ms"
+  fi
 done
 
 # Frozen mid-score: the fixture goes on silently at its own pace.
