@@ -7,6 +7,7 @@
 set -euo pipefail
 kivro=$(realpath "$1") fixture=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/stamped_lines.sh"
 server="$here/../../../scripts/test-sound-server.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kivro-frozen.XXXXXX")
 sock="kivro-frozen-$$"
@@ -22,6 +23,9 @@ pa_pid=$(cat "$work/server/pa.pid")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# Sets the variable named $1 to the time in ms, without a fork: a moment
+# dated while the machine is busy is dated when it happens.
+mark() { local us=${EPOCHREALTIME/./}; printf -v "$1" '%s' $((us / 1000)); }
 
 # 1000 ms pause + 8 eighths at tempo 120 + 500 ms at the end: 3500 ms.
 printf 'T120 L8 CDEFGAB>C\r\n' > "$work/short.mml"
@@ -29,28 +33,75 @@ score_ms=3500
 # A long note, for the signals.
 printf 'T60 O4 A1 A1 A1\r\n' > "$work/long.mml"
 
-# Runs the player in the background with its output in $work/$1.*; sets $pid.
+# A pipe no one writes to: reading it with a timeout is a sleep without a fork.
+exec {idle_fd}<> <(:)
+# Runs the player in the background with its output in $work/$1.out (each
+# line dated) and $work/$1.err (dated too in $work/$1.err.dated); sets $pid.
 launch() {
   local name=$1
   shift
-  start_ms_of_launch=$(now_ms)
-  "$@" </dev/null >"$work/$name.out" 2>"$work/$name.err" &
+  launched=$name
+  "$@" </dev/null {idle_fd}>&- > >(stamp_lines >"$work/$name.out") \
+    2> >(tee "$work/$name.err" | stamp_lines >"$work/$name.err.dated") &
   pid=$!
 }
-# Waits at most $1 ms for $pid; sets $status to its exit code, or "hung".
+# Waits at most $1 ms for $pid; sets $status to its exit code, or "hung",
+# and $ended to the moment it was seen to end. Nothing in the loop forks, so
+# on a busy machine it sees the end within about 10 ms.
 finish() {
-  local deadline=$(( $(now_ms) + $1 ))
+  local deadline now
+  mark now
+  deadline=$((now + $1))
   status=0
   while kill -0 "$pid" 2>/dev/null; do
-    if [ "$(now_ms)" -ge "$deadline" ]; then
+    mark now
+    if [ "$now" -ge "$deadline" ]; then
       kill -KILL "$pid"; wait "$pid" 2>/dev/null || true; status=hung; return
     fi
-    sleep 0.01
+    read -r -t 0.01 -u "$idle_fd" _ || true
   done
+  mark ended
   wait "$pid" || status=$?
+  # Its output read to the end.
+  wait_stamped_end "$work/$launched.out" 10 && wait_stamped_end "$work/$launched.err.dated" 10 ||
+    failures=$((failures + 1))
 }
 
 kill -STOP "$pa_pid"
+
+# Connecting gives up after a second, measured inside the player (the
+# fixture opens the output as kivro does).
+launch open_frozen "$fixture"
+finish 20000
+open_ms=$(awk '$2 == "open_ms" {print $3}' "$work/open_frozen.out")
+echo "frozen at start, the fixture: exit $status, gave up after ${open_ms:-?} ms:" \
+  "$(cat "$work/open_frozen.err")"
+[ "$status" = 3 ] || fail "frozen at start, the fixture: exit $status, expected 3 (no output)"
+grep -q "the sound server does not answer" "$work/open_frozen.err" ||
+  fail "frozen at start, the fixture: not told the server does not answer"
+[ "${open_ms:-99999}" -le 1100 ] || fail "frozen at start: connecting took ${open_ms:-?} ms"
+
+# kivro's silent playback keeps the score's pace: dated from what it shows
+# (the screen is set up as soon as connecting gave up, and the pause runs
+# from there), not from its launch, which on a busy machine is mostly the
+# program's own start-up. 1000 ms pause, 2000 ms of notes, the 500 ms
+# closing pause. A wait may wake late on a busy machine, but the next
+# deadline does not move: the score's end is held to the time, the first
+# note only to its lateness.
+check_pace() {  # NAME: the run's output files
+  local name=$1 shown playing last gone
+  shown=$(stamped_ms "$work/$name.out" "╭") &&
+    playing=$(stamped_ms "$work/$name.out" "演奏中") &&
+    last=$(stamped_ms "$work/$name.out" "曲が終わりました") &&
+    gone=$(stamped_ms "$work/$name.out" "END$") || { fail "$name: the screens are missing"; return; }
+  echo "$name: pause $((playing - shown)) ms, notes $((last - playing)) ms," \
+    "closing pause and exit $((gone - last)) ms"
+  [ $((playing - shown)) -ge 950 ] && [ $((playing - shown)) -le 1150 ] ||
+    fail "$name: the opening pause took $((playing - shown)) ms"
+  [ $((last - shown)) -ge 2950 ] && [ $((last - shown)) -le 3100 ] ||
+    fail "$name: the pause and the notes took $((last - shown)) ms"
+  [ $((gone - last)) -ge 450 ] || fail "$name: ended $((gone - last)) ms after the last note"
+}
 
 # Frozen at start: silent playback at the score's pace, the notice on stderr.
 start=$(now_ms)
@@ -61,15 +112,15 @@ echo "frozen at start: exit $status after $took ms (score $score_ms ms): $(cat "
 [ "$status" = 0 ] || fail "frozen at start: exit $status"
 grep -q "^kivro: no sound: the sound server does not answer" "$work/start.err" ||
   fail "frozen at start: no notice"
-[ "$took" -le $((score_ms + 1500)) ] || fail "frozen at start: $took ms"
+check_pace start
 
 # Frozen at start, SIGTERM while connecting.
 launch start_term "$kivro" "$work/long.mml"
 sleep 0.4
-sent=$(now_ms)
 kill -TERM "$pid"
+mark sent
 finish 10000
-took=$(( $(now_ms) - sent ))
+took=$((ended - sent))
 echo "frozen at start, SIGTERM while connecting: exit $status after $took ms"
 [ "$status" = 143 ] || fail "SIGTERM while connecting: exit $status"
 [ "$took" -le 500 ] || fail "SIGTERM while connecting took $took ms"
@@ -83,7 +134,17 @@ for state in frozen running; do
   took=$(( $(now_ms) - start ))
   echo "ulimit -n 8, server $state: exit $status after $took ms: $(cat "$work/fd8_$state.err")"
   [ "$status" = 0 ] || fail "ulimit -n 8, server $state: exit $status"
-  [ "$took" -le $((score_ms + 1500)) ] || fail "ulimit -n 8, server $state: $took ms"
+  if grep -q "^kivro: no sound" "$work/fd8_$state.err"; then
+    check_pace "fd8_$state"
+  else
+    # It found descriptors enough to play: the lines are written ahead of
+    # the sound, so only the whole is held to the score.
+    shown=$(stamped_ms "$work/fd8_$state.out" "╭") || shown=0
+    gone=$(stamped_ms "$work/fd8_$state.out" "END$") || gone=0
+    echo "fd8_$state: played with sound, $((gone - shown)) ms from its screen to its end"
+    [ $((gone - shown)) -ge 3000 ] && [ $((gone - shown)) -le $((score_ms + 500)) ] ||
+      fail "ulimit -n 8, server $state: played $((gone - shown)) ms"
+  fi
 done
 
 # Frozen mid-score: the fixture goes on silently at its own pace.
@@ -94,7 +155,7 @@ kill -STOP "$pa_pid"
 finish 60000
 took=$(( $(now_ms) - start ))
 kill -CONT "$pa_pid"
-fixture_ms=$(awk '/^fixture_ms/ {print $2}' "$work/mid.out")
+fixture_ms=$(awk '$2 == "fixture_ms" {print $3}' "$work/mid.out")
 echo "frozen mid-score: exit $status after $took ms (fixture $fixture_ms ms)"
 [ "$status" = 4 ] || fail "frozen mid-score: exit $status, expected 4 (stream lost)"
 [ -s "$work/mid.err" ] && fail "frozen mid-score: stderr: $(cat "$work/mid.err")"
@@ -109,8 +170,12 @@ printf 'T120 L2 CDEF\r\n' > "$work/half_notes.mml"
 launch mid_kivro env TERM=dumb "$kivro" "$work/half_notes.mml"
 sleep 2
 kill -STOP "$pa_pid"
-frozen_ms=$(( $(now_ms) - start_ms_of_launch ))
+frozen_at=$(now_epoch_ms)
 finish 20000
+# Dated from kivro's screen, set up once the sound is open, not from its
+# launch.
+shown=$(stamped_ms "$work/mid_kivro.out" "╭") || shown=0
+frozen_ms=$((frozen_at - shown))
 kill -CONT "$pa_pid"
 echo "frozen mid-score, kivro: exit $status, frozen at $frozen_ms ms: $(cat "$work/mid_kivro.err")"
 [ "$status" = 0 ] || fail "frozen mid-score, kivro: exit $status"
@@ -119,7 +184,9 @@ if [ "$(wc -l < "$work/mid_kivro.err")" -ne 1 ] || ! grep -Eq "$notice" "$work/m
   fail "frozen mid-score, kivro: stderr is not the one notice of the loss"
 else
   lost_ms=$(( $(sed -E "s/$notice/\1 * 1000 + \2 * 100/" "$work/mid_kivro.err") ))
-  if [ "$lost_ms" -lt $((frozen_ms - 700)) ] || [ "$lost_ms" -gt $((frozen_ms + 700)) ]; then
+  # Short of the time since the screen was set up by the lead, what the sink
+  # holds and the tenths cut short.
+  if [ "$lost_ms" -lt $((frozen_ms - 500)) ] || [ "$lost_ms" -gt $((frozen_ms + 600)) ]; then
     fail "frozen mid-score, kivro: lost at $lost_ms ms, frozen at $frozen_ms ms"
   fi
 fi
@@ -129,10 +196,10 @@ launch mid_term "$kivro" "$work/long.mml"
 sleep 2
 kill -STOP "$pa_pid"
 sleep 0.7
-sent=$(now_ms)
 kill -TERM "$pid"
+mark sent
 finish 10000
-took=$(( $(now_ms) - sent ))
+took=$((ended - sent))
 kill -CONT "$pa_pid"
 echo "frozen mid-score, SIGTERM: exit $status after $took ms"
 [ "$status" = 143 ] || fail "frozen mid-score, SIGTERM: exit $status"

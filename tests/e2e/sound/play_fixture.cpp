@@ -1,7 +1,10 @@
 // Plays the sound fixture through the MML engine on the host's real audio
-// output (the screen is a virtual one), then ends. Prints the fixture's
-// length in ms first. With "--busy-ms N" the player spends N ms of its own
-// between notes (in the keyboard poll), as a slow terminal would make it.
+// output (the screen is a virtual one), then ends. Prints how long opening
+// the output took and the fixture's length in ms first, and at the end how
+// the stream was kept filled (times it ran dry, the least written ahead, the
+// latest wake-up), so a fault in a recording can be told from one of the
+// stream. With "--busy-ms N" the player spends N ms of its own between notes
+// (in the keyboard poll), as a slow terminal would make it.
 // Exit codes: 0 played, 3 no audio output (the reason on stderr), 4 the
 // stream died on the way.
 
@@ -21,6 +24,12 @@
 #include "measure/sound_fixture.h"
 
 namespace {
+
+long MonotonicMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1'000'000;
+}
 
 class BusyKeyboard : public kivro::ScriptedKeyboard {
  public:
@@ -45,7 +54,10 @@ int main(int argc, char** argv) {
   long busyMs = 0;
   if (argc == 3 && std::strcmp(argv[1], "--busy-ms") == 0) busyMs = std::atol(argv[2]);
   std::string whyNot;
+  const long openStart = MonotonicMs();
   auto output = kivro::SoundOutput::Open({}, whyNot);
+  std::printf("open_ms %ld\n", MonotonicMs() - openStart);
+  std::fflush(stdout);
   if (!output) {
     std::fprintf(stderr, "no audio output: %s\n", whyNot.c_str());
     return 3;
@@ -63,6 +75,12 @@ int main(int argc, char** argv) {
   kivro::InitEngine();
   for (const std::string& line : kivro::sound::FixtureMml()) kivro::PlayMmlLine(line);
   const bool lost = speaker.Lost();
-  output.reset();  // the last note heard, the stream closed
+  speaker.Finish();  // the last note heard
+  const kivro::WriteAheadSpeaker::Figures& figures = speaker.Stats();
+  std::printf("underruns %lld\nleast_ahead_ms %lld\nlatest_wake_ms %lld\n",
+              static_cast<long long>(figures.underruns),
+              static_cast<long long>(figures.leastAheadFrames * 1000 / speaker.Rate()),
+              static_cast<long long>(figures.latestWakeNs / 1'000'000));
+  output.reset();
   return lost ? 4 : 0;
 }
