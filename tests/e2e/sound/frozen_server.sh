@@ -125,11 +125,14 @@ echo "frozen at start, SIGTERM while connecting: exit $status after $took ms"
 [ "$status" = 143 ] || fail "SIGTERM while connecting: exit $status"
 [ "$took" -le 500 ] || fail "SIGTERM while connecting took $took ms"
 
-# A descriptor limit of 8: no hang, and the score keeps its time.
+# A descriptor limit of 8: no hang, and the score keeps its time. (The
+# sanitizer build's runtime needs descriptors of its own on top.)
+fd_limit=$((8 + ${KIVRO_SANITIZER_DESCRIPTORS:-0}))
 for state in frozen running; do
   [ "$state" = running ] && kill -CONT "$pa_pid"
   start=$(now_ms)
-  launch "fd8_$state" bash -c 'ulimit -n 8 && exec "$0" "$1"' "$kivro" "$work/short.mml"
+  launch "fd8_$state" bash -c 'ulimit -n "$2" && exec "$0" "$1"' "$kivro" "$work/short.mml" \
+    "$fd_limit"
   finish 20000
   took=$(( $(now_ms) - start ))
   echo "ulimit -n 8, server $state: exit $status after $took ms: $(cat "$work/fd8_$state.err")"
