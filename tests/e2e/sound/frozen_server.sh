@@ -67,7 +67,20 @@ finish() {
     failures=$((failures + 1))
 }
 
-kill -STOP "$pa_pid"
+# Stops the server and waits until the system shows it stopped (state T), so
+# no answer of it can still be on its way when the next case starts.
+freeze_server() {
+  kill -STOP "$pa_pid"
+  local state _
+  for _ in $(seq 200); do
+    read -r _ _ state _ <"/proc/$pa_pid/stat"
+    [ "$state" = T ] && return 0
+    read -r -t 0.01 -u "$idle_fd" _ || true
+  done
+  fail "the server never showed as stopped (state $state)"
+}
+
+freeze_server
 
 # Connecting gives up after a second, measured inside the player (the
 # fixture opens the output as kivro does).
@@ -131,8 +144,10 @@ fd_limit=$((8 + ${KIVRO_SANITIZER_DESCRIPTORS:-0}))
 for state in frozen running; do
   [ "$state" = running ] && kill -CONT "$pa_pid"
   start=$(now_ms)
-  launch "fd8_$state" bash -c 'ulimit -n "$2" && exec "$0" "$1"' "$kivro" "$work/short.mml" \
-    "$fd_limit"
+  # Only 0, 1 and 2 are open in the player, whatever the test runner passed on.
+  launch "fd8_$state" bash -c 'for fd in $(ls /proc/$$/fd); do
+      [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null; done
+      ulimit -n "$2" && exec "$0" "$1"' "$kivro" "$work/short.mml" "$fd_limit"
   finish 20000
   took=$(( $(now_ms) - start ))
   echo "ulimit -n 8, server $state: exit $status after $took ms: $(cat "$work/fd8_$state.err")"
@@ -154,7 +169,7 @@ done
 start=$(now_ms)
 launch mid "$fixture"
 sleep 1.5
-kill -STOP "$pa_pid"
+freeze_server
 finish 60000
 took=$(( $(now_ms) - start ))
 kill -CONT "$pa_pid"
@@ -172,7 +187,7 @@ fi
 printf 'T120 L2 CDEF\r\n' > "$work/half_notes.mml"
 launch mid_kivro env TERM=dumb "$kivro" "$work/half_notes.mml"
 sleep 2
-kill -STOP "$pa_pid"
+freeze_server
 frozen_at=$(now_epoch_ms)
 finish 20000
 # Dated from kivro's screen, set up once the sound is open, not from its
@@ -197,7 +212,7 @@ fi
 # Frozen mid-score, SIGTERM during a long note.
 launch mid_term "$kivro" "$work/long.mml"
 sleep 2
-kill -STOP "$pa_pid"
+freeze_server
 sleep 0.7
 kill -TERM "$pid"
 mark sent
@@ -216,7 +231,7 @@ tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 \
   "cd '$work'; '$kivro' esc_long.mml; echo \$? > rc.tmp; mv rc.tmp rc; sleep 60"
 for _ in $(seq 200); do tmux -L "$sock" capture-pane -p | grep -q "240" && break; sleep 0.05; done
 sleep 2.5
-kill -STOP "$pa_pid"
+freeze_server
 sleep 0.5
 sent=$(now_ms)
 tmux -L "$sock" send-keys Escape
