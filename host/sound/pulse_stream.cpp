@@ -2,9 +2,14 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <poll.h>
 #include <sys/time.h>
 
+#include <cerrno>
+
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "console/stop_key.h"
 #include "host/sound/host_process.h"
@@ -29,17 +34,6 @@ std::int64_t WallNs(const timeval& wall) {
          static_cast<std::int64_t>(wall.tv_usec) * 1000;
 }
 
-class LoopLock {
- public:
-  explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-  ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
-  LoopLock(const LoopLock&) = delete;
-  LoopLock& operator=(const LoopLock&) = delete;
-
- private:
-  pa_threaded_mainloop* loop_;
-};
-
 struct ProplistDeleter {
   void operator()(pa_proplist* list) const { pa_proplist_free(list); }
 };
@@ -51,37 +45,108 @@ void Forget(pa_operation* operation) {
 
 }  // namespace
 
+// The library's main loop runs on the player's own thread, inside its waits
+// and calls: no thread of the library's, no lock, and what the server sends
+// is taken as soon as it arrives, while the player sleeps.
 struct PulseStream::Impl {
-  pa_threaded_mainloop* loop = nullptr;
+  pa_mainloop* loop = nullptr;
   pa_context* context = nullptr;
   pa_stream* stream = nullptr;
-  // Guarded by the loop's lock.
   std::int64_t lastTimingNs = 0;
   std::int64_t timingAskedNs = 0;
   bool timingInFlight = false;
   StreamClockFilter clock{kRate};
   // What the sink holds, and the way there of a write, by the last answer.
   std::int64_t readAheadFrames = 0;
-  // The moment the context or the stream went bad, told by the library's thread.
+  // The moment the context or the stream went bad.
   std::int64_t failedNs = 0;
   bool lost = false;
   StreamLoss loss;
+  // The poll of the current loop iteration ends by this deadline at the
+  // latest; a signal that cut it short is noted.
+  std::int64_t pollDeadlineNs = 0;
+  bool interrupted = false;
+  // The loop's descriptors, as it last polled them.
+  std::vector<pollfd> watched;
 
   ~Impl() {
     if (loop == nullptr) return;
-    {
-      LoopLock lock(loop);
-      if (stream != nullptr) {
-        pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
-      }
-      if (context != nullptr) {
-        pa_context_disconnect(context);
-        pa_context_unref(context);
-      }
+    if (stream != nullptr) {
+      pa_stream_disconnect(stream);
+      pa_stream_unref(stream);
     }
-    pa_threaded_mainloop_stop(loop);
-    pa_threaded_mainloop_free(loop);
+    if (context != nullptr) {
+      pa_context_disconnect(context);
+      pa_context_unref(context);
+    }
+    pa_mainloop_free(loop);
+  }
+
+  // The loop's poll, to the nanosecond: the library's own timeout (in ms)
+  // or the wait's deadline, whichever comes first.
+  static int Poll(pollfd* fds, unsigned long count, int timeoutMs, void* user) {
+    auto& self = *static_cast<Impl*>(user);
+    self.watched.assign(fds, fds + count);
+    std::int64_t waitNs = std::max<std::int64_t>(0, self.pollDeadlineNs - MonotonicNs());
+    if (timeoutMs >= 0) waitNs = std::min(waitNs, static_cast<std::int64_t>(timeoutMs) * kMs);
+    timespec wait{};
+    wait.tv_sec = static_cast<time_t>(waitNs / 1'000'000'000);
+    wait.tv_nsec = static_cast<long>(waitNs % 1'000'000'000);
+    const int ready = ppoll(fds, static_cast<nfds_t>(count), &wait, nullptr);
+    if (ready < 0 && errno == EINTR) self.interrupted = true;
+    return ready;
+  }
+
+  // One turn of the loop: waits for the server (until `deadlineNs` at most)
+  // and runs what came in.
+  void RunOnce(std::int64_t deadlineNs) {
+    pollDeadlineNs = deadlineNs;
+    if (pa_mainloop_prepare(loop, -1) < 0) return;
+    if (pa_mainloop_poll(loop) < 0) return;
+    pa_mainloop_dispatch(loop);
+  }
+
+  // Runs what is waiting, without waiting: sends what was written and takes
+  // the server's answers.
+  void Pump() {
+    for (int turn = 0; turn < 8 && pa_mainloop_iterate(loop, 0, nullptr) > 0; ++turn) {
+    }
+  }
+
+  // False when a signal cut the sleep short. The connection is fully
+  // watched only while a timing answer is awaited, so that it is dated as it
+  // comes; otherwise only its hang-up wakes the sleep (so a server that goes
+  // away is dated when it goes), and the server's other messages (its
+  // requests for data, the release of what it has played) wait for the next
+  // call, at no wake-up's cost. A lost server's connection is never polled.
+  bool SleepUntil(std::int64_t deadlineNs) {
+    interrupted = false;
+    for (int hangUps = 0;;) {
+      if (lost || hangUps > 1) return kivro::SleepUntilNs(deadlineNs);
+      if (timingInFlight) {
+        RunOnce(deadlineNs);
+      } else {
+        const int woken = SleepUnlessHungUp(deadlineNs);
+        if (woken > 0) ++hangUps;
+        if (woken != 0) Pump();
+      }
+      if (interrupted) return false;
+      if (MonotonicNs() >= deadlineNs) return true;
+    }
+  }
+
+  // Sleeps until the deadline, or until one of the loop's descriptors hangs
+  // up or fails: > 0 then, 0 at the deadline, < 0 on a signal.
+  int SleepUnlessHungUp(std::int64_t deadlineNs) {
+    std::vector<pollfd> fds = watched;
+    for (pollfd& fd : fds) fd.events = 0;
+    const std::int64_t waitNs = std::max<std::int64_t>(0, deadlineNs - MonotonicNs());
+    timespec wait{};
+    wait.tv_sec = static_cast<time_t>(waitNs / 1'000'000'000);
+    wait.tv_nsec = static_cast<long>(waitNs % 1'000'000'000);
+    const int ready = ppoll(fds.data(), static_cast<nfds_t>(fds.size()), &wait, nullptr);
+    if (ready < 0 && errno == EINTR) interrupted = true;
+    return ready;
   }
 
   static void TimingDone(pa_stream* s, int success, void* user) {
@@ -119,13 +184,11 @@ struct PulseStream::Impl {
     StateChanged(PA_STREAM_IS_GOOD(pa_stream_get_state(s)), user);
   }
 
-  // Under the lock.
   void MarkLost(std::string reason, std::int64_t sinceNs) {
     lost = true;
     loss = StreamLoss{std::move(reason), sinceNs};
   }
 
-  // Under the lock.
   // `nowNs` is taken before the request goes out: the server's position
   // is never older than it.
   void AskTiming(std::int64_t nowNs) {
@@ -134,17 +197,14 @@ struct PulseStream::Impl {
     Forget(pa_stream_update_timing_info(stream, &Impl::TimingDone, this));
   }
 
-  // Polls `ready` under the lock until it holds or the deadline passes (or
-  // the user breaks off). The loop's own wait has no deadline, so it is not used.
-  bool WaitUntil(const std::function<bool()>& ready, std::int64_t deadlineNs) const {
+  // Runs the loop until `ready` holds or the deadline passes (or the user
+  // breaks off).
+  bool WaitUntil(const std::function<bool()>& ready, std::int64_t deadlineNs) {
     for (;;) {
-      {
-        LoopLock lock(loop);
-        if (ready()) return true;
-      }
-      const std::int64_t now = MonotonicNs();
-      if (now >= deadlineNs || UserBreakPending()) return false;
-      SleepUntilNs(std::min(deadlineNs, now + kMs));
+      if (ready()) return true;
+      if (MonotonicNs() >= deadlineNs || UserBreakPending()) return false;
+      interrupted = false;
+      RunOnce(deadlineNs);
     }
   }
 };
@@ -158,26 +218,18 @@ std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options
                                                std::string& whyNot) {
   auto impl = std::make_unique<Impl>();
   const std::int64_t deadline = MonotonicNs() + options.openTimeoutMs * kMs;
-  impl->loop = pa_threaded_mainloop_new();
+  impl->loop = pa_mainloop_new();
   if (impl->loop == nullptr) {
     whyNot = "the sound library could not start";
     return nullptr;
   }
+  pa_mainloop_set_poll_func(impl->loop, &Impl::Poll, impl.get());
   {
-    // The library's thread takes no signal: they reach the player thread.
-    SignalsBlocked blocked;
-    if (pa_threaded_mainloop_start(impl->loop) < 0) {
-      whyNot = "the sound library could not start";
-      return nullptr;
-    }
-  }
-  {
-    LoopLock lock(impl->loop);
     Proplist props(pa_proplist_new());
     pa_proplist_sets(props.get(), PA_PROP_APPLICATION_NAME, "kivro");
     pa_proplist_sets(props.get(), PA_PROP_APPLICATION_ID, "kivro");
-    impl->context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(impl->loop), "kivro",
-                                                 props.get());
+    impl->context =
+        pa_context_new_with_proplist(pa_mainloop_get_api(impl->loop), "kivro", props.get());
     if (impl->context != nullptr)
       pa_context_set_state_callback(impl->context, &Impl::ContextState, impl.get());
     if (impl->context == nullptr ||
@@ -199,26 +251,27 @@ std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options
     return nullptr;
   }
   if (state != PA_CONTEXT_READY) {
-    LoopLock lock(impl->loop);
     whyNot = std::string("no sound server: ") + pa_strerror(pa_context_errno(impl->context));
     return nullptr;
   }
 
   {
-    LoopLock lock(impl->loop);
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kRate, 1};
     Proplist props(pa_proplist_new());
     pa_proplist_sets(props.get(), PA_PROP_MEDIA_ROLE, "music");
     pa_proplist_sets(props.get(), PA_PROP_MEDIA_NAME, "kivro");
     impl->stream = pa_stream_new_with_proplist(impl->context, "kivro", &spec, nullptr, props.get());
     // No pre-buffering: the stream's time runs from the start, and a write
-    // lands at its own frame (absolute) whatever happened before.
+    // lands at its own frame (absolute) whatever happened before. The
+    // speaker writes by its own clock, never on the server's requests, so
+    // they are made rare (a request every half target); the latency asked
+    // of the sink, the target less two requests, stays half the target.
     const auto bytes = static_cast<std::uint32_t>(options.targetMs * kRate / 1000 * sizeof(float));
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = bytes;
+    attr.tlength = bytes * 3 / 2;
     attr.prebuf = 0;
-    attr.minreq = bytes / 4;
+    attr.minreq = bytes / 2;
     attr.fragsize = static_cast<std::uint32_t>(-1);
     if (impl->stream != nullptr)
       pa_stream_set_state_callback(impl->stream, &Impl::StreamState, impl.get());
@@ -241,15 +294,11 @@ std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options
     return nullptr;
   }
   if (streamState != PA_STREAM_READY) {
-    LoopLock lock(impl->loop);
     whyNot = std::string("cannot open the sound stream: ") +
              pa_strerror(pa_context_errno(impl->context));
     return nullptr;
   }
-  {
-    LoopLock lock(impl->loop);
-    impl->AskTiming(MonotonicNs());
-  }
+  impl->AskTiming(MonotonicNs());
   if (!impl->WaitUntil([&] { return impl->lastTimingNs != 0; }, deadline)) {
     whyNot = "the sound server does not answer";
     return nullptr;
@@ -260,7 +309,7 @@ std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options
 std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
   Impl& s = *impl_;
   if (s.lost) return std::nullopt;
-  LoopLock lock(s.loop);
+  s.Pump();
   const std::int64_t failedAt = s.failedNs != 0 ? s.failedNs : nowNs;
   if (pa_context_get_state(s.context) != PA_CONTEXT_READY) {
     s.MarkLost(
@@ -281,6 +330,7 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
     }
   } else if (nowNs - s.lastTimingNs > kTimingIntervalNs) {
     s.AskTiming(MonotonicNs());
+    s.Pump();
   }
   // The frame heard is dated by the least delayed of the recent answers, and
   // runs on at the stream's rate. (libpulse's own interpolated time adds an
@@ -300,17 +350,21 @@ StreamLoss PulseStream::Loss() const { return impl_->loss; }
 void PulseStream::Write(std::int64_t at, std::span<const float> frames) {
   Impl& s = *impl_;
   if (s.lost || at < 0) return;
-  LoopLock lock(s.loop);
   pa_stream_write(s.stream, frames.data(), frames.size_bytes(), nullptr,
                   at * static_cast<std::int64_t>(sizeof(float)), PA_SEEK_ABSOLUTE);
+  s.Pump();
 }
 
 void PulseStream::Drop() {
   Impl& s = *impl_;
   if (s.lost) return;
-  LoopLock lock(s.loop);
   Forget(pa_stream_flush(s.stream, nullptr, nullptr));
   Forget(pa_stream_cork(s.stream, 1, nullptr, nullptr));
+  s.Pump();
 }
+
+std::int64_t PulseStream::NowNs() { return MonotonicNs(); }
+
+void PulseStream::SleepUntilNs(std::int64_t deadlineNs) { impl_->SleepUntil(deadlineNs); }
 
 }  // namespace kivro

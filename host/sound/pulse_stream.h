@@ -9,9 +9,8 @@
 // Nothing waits on the server: opening gives up at its deadline, and a
 // stream whose timing update goes unanswered for 400 ms counts as lost.
 //
-// While it is open, fd 2 points at /dev/null: the library reports the
-// failures of its own thread there at any moment, and they must not garble
-// the screen.
+// It is also the player's clock: the library's main loop runs in its sleeps,
+// on the player's thread, so the library has no thread of its own.
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +28,7 @@ struct PulseStreamOptions {
   int openTimeoutMs = 1000;
 };
 
-class PulseStream : public AudioStream {
+class PulseStream : public AudioStream, public WaitClock {
  public:
   struct Impl;
   // nullptr, with the reason in `whyNot`, when there is no server, it does
@@ -45,6 +44,10 @@ class PulseStream : public AudioStream {
   StreamLoss Loss() const override;
   void Write(std::int64_t at, std::span<const float> frames) override;
   void Drop() override;
+  std::int64_t NowNs() override;
+  // Sleeps until `deadlineNs`, taking what the server sends meanwhile; less
+  // when a signal comes.
+  void SleepUntilNs(std::int64_t deadlineNs) override;
 
  private:
   std::unique_ptr<Impl> impl_;

@@ -15,7 +15,7 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(const SoundOutputOptions& options
 SoundOutput::SoundOutput(std::unique_ptr<PulseStream> stream, const SoundOutputOptions& options)
     : wakeUps_(options.playerWakeUps),
       stream_(std::move(stream)),
-      speaker_(*stream_, clock_, options.writeAhead) {}
+      speaker_(*stream_, *stream_, options.writeAhead) {}
 
 SoundOutput::~SoundOutput() { speaker_.Finish(); }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The player's speaker on the host's sound server: a PulseStream, the system
-// clock and the write-ahead speaker on them, opened and closed as one.
+// The player's speaker on the host's sound server: a PulseStream (also the
+// clock the speaker sleeps on) and the write-ahead speaker on it, opened and
+// closed as one.
 
 #include <memory>
 #include <string>
@@ -36,8 +37,7 @@ class SoundOutput {
 
  private:
   PromptWakeUps wakeUps_;  // put back last, once the sound is heard out
-  std::unique_ptr<PulseStream> stream_;
-  SystemWaitClock clock_;
+  std::unique_ptr<PulseStream> stream_;  // the stream, and the clock the speaker sleeps on
   WriteAheadSpeaker speaker_;
 };
 

@@ -9,7 +9,8 @@
 namespace kivro {
 namespace {
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
-constexpr std::size_t kChunkFrames = 2048;
+// A whole top-up (the depth, at 48 kHz) goes to the server as one write.
+constexpr std::size_t kChunkFrames = 16384;
 constexpr std::int64_t kOddMs = 2;
 // A screen due within this long is shown before the stream is touched...
 constexpr std::int64_t kScreenFirstNs = 30'000'000;

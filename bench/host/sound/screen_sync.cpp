@@ -150,10 +150,29 @@ std::string SchedulingOf(pid_t pid) {
   return "policy " + std::to_string(policy);
 }
 
-std::vector<std::int64_t> ReadStamps(const char* path) {
-  std::vector<std::int64_t> stamps;
+// One key's write, as key_write_stamps.cpp dates it.
+struct KeyWrite {
+  std::int64_t writeNs = 0;
+  std::int64_t deadlineNs = 0;  // of the writing thread's last sleep
+  std::int64_t wokeNs = 0;      // when that sleep returned
+  std::int64_t cpuNs = 0;       // from then to the write: on a CPU,
+  std::int64_t queuedNs = 0;    // waiting to run,
+  long minorFaults = 0;         // and the page faults taken
+  long majorFaults = 0;
+};
+
+std::vector<KeyWrite> ReadStamps(const char* path) {
+  std::vector<KeyWrite> stamps;
   std::ifstream in(path);
-  for (long long ns = 0; in >> ns;) stamps.push_back(ns);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    KeyWrite key;
+    if (fields >> key.writeNs) {
+      fields >> key.deadlineNs >> key.wokeNs >> key.cpuNs >> key.queuedNs >> key.minorFaults >>
+          key.majorFaults;
+      stamps.push_back(key);
+    }
+  }
   return stamps;
 }
 
@@ -249,7 +268,9 @@ int main(int argc, char** argv) {
   int status = 0;
   rusage usage{};
   wait4(player, &status, 0, &usage);
-  const std::vector<std::int64_t> writes = ReadStamps(stampsPath);
+  const std::vector<KeyWrite> stamps = ReadStamps(stampsPath);
+  std::vector<std::int64_t> writes;
+  for (const KeyWrite& key : stamps) writes.push_back(key.writeNs);
   unlink(stampsPath);
 
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -280,6 +301,18 @@ int main(int argc, char** argv) {
         "key %s minus note heard: min %+.1f ms, median %+.1f ms, p95 %+.1f ms, max %+.1f ms\n",
         what, s.min, s.median, s.p95, s.max);
   };
+  // Where a late key's time went: its wake after the deadline, then the
+  // way from waking to the write.
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] <= 5.0) continue;
+    const KeyWrite& key = stamps[i];
+    const auto ms = [](std::int64_t ns) { return static_cast<double>(ns) / 1e6; };
+    std::printf(
+        "late key %zu: %+.1f ms; woke %+.1f ms after its deadline, wrote %.1f ms after waking "
+        "(on a CPU %.1f ms, waiting to run %.1f ms, %ld+%ld page faults)\n",
+        i, written[i], ms(key.wokeNs - key.deadlineNs), ms(key.writeNs - key.wokeNs), ms(key.cpuNs),
+        ms(key.queuedNs), key.minorFaults, key.majorFaults);
+  }
   const Spread byWrite = SpreadOf(written);
   report("written", byWrite);
   report("arrived", SpreadOf(Offsets(keys.litNs, onsets)));

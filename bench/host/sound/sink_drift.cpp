@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
       }
       lastNs = now;
       lastFrame = position->heardFrame;
-      kivro::SleepUntilNs(now + 50'000'000);
+      stream->SleepUntilNs(now + 50'000'000);
     }
   }
   const double elapsed = static_cast<double>(lastNs - firstNs) * 1e-9;

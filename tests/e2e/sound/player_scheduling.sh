@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # While the sound plays, kivro's player thread runs at a modest real-time
 # priority where the system allows it (root, or an RLIMIT_RTPRIO), with
-# SCHED_RESET_ON_FORK, and every other thread at the ordinary policy; where
+# SCHED_RESET_ON_FORK; the sound library runs on that thread, and kivro has
+# no other thread whose priority could matter (any there is runs at the
+# ordinary policy); where
 # it is not allowed the player keeps the ordinary policy and plays all the
 # same. Arguments: the kivro program.
 set -euo pipefail
@@ -71,7 +73,7 @@ while IFS='|' read -r name how allowed; do
   else
     [ "$player" = "0 0" ] || fail "$name: player thread '$player', not SCHED_OTHER"
   fi
-  [ "$others" = "0 0 " ] || fail "$name: other threads at '$others'"
+  [ -z "$others" ] || [ "$others" = "0 0 " ] || fail "$name: other threads at '$others'"
   [ "$status" = 0 ] || fail "$name: exit $status: $(cat "$work/$name.err")"
   [ ! -s "$work/$name.err" ] || fail "$name: said '$(cat "$work/$name.err")'"
   [ "$took" -ge "$score_ms" ] && [ "$took" -le $((score_ms + 1500)) ] ||
