@@ -34,6 +34,13 @@ std::int64_t WallNs(const timeval& wall) {
          static_cast<std::int64_t>(wall.tv_usec) * 1000;
 }
 
+timespec DurationOf(std::int64_t ns) {
+  timespec duration{};
+  duration.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+  duration.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+  return duration;
+}
+
 struct ProplistDeleter {
   void operator()(pa_proplist* list) const { pa_proplist_free(list); }
 };
@@ -89,9 +96,7 @@ struct PulseStream::Impl {
     self.watched.assign(fds, fds + count);
     std::int64_t waitNs = std::max<std::int64_t>(0, self.pollDeadlineNs - MonotonicNs());
     if (timeoutMs >= 0) waitNs = std::min(waitNs, static_cast<std::int64_t>(timeoutMs) * kMs);
-    timespec wait{};
-    wait.tv_sec = static_cast<time_t>(waitNs / 1'000'000'000);
-    wait.tv_nsec = static_cast<long>(waitNs % 1'000'000'000);
+    const timespec wait = DurationOf(waitNs);
     const int ready = ppoll(fds, static_cast<nfds_t>(count), &wait, nullptr);
     if (ready < 0 && errno == EINTR) self.interrupted = true;
     return ready;
@@ -140,10 +145,7 @@ struct PulseStream::Impl {
   int SleepUnlessHungUp(std::int64_t deadlineNs) {
     std::vector<pollfd> fds = watched;
     for (pollfd& fd : fds) fd.events = 0;
-    const std::int64_t waitNs = std::max<std::int64_t>(0, deadlineNs - MonotonicNs());
-    timespec wait{};
-    wait.tv_sec = static_cast<time_t>(waitNs / 1'000'000'000);
-    wait.tv_nsec = static_cast<long>(waitNs % 1'000'000'000);
+    const timespec wait = DurationOf(std::max<std::int64_t>(0, deadlineNs - MonotonicNs()));
     const int ready = ppoll(fds.data(), static_cast<nfds_t>(fds.size()), &wait, nullptr);
     if (ready < 0 && errno == EINTR) interrupted = true;
     return ready;
