@@ -15,8 +15,26 @@ std::unique_ptr<SoundOutput> SoundOutput::Open(const SoundOutputOptions& options
 SoundOutput::SoundOutput(std::unique_ptr<PulseStream> stream, const SoundOutputOptions& options)
     : wakeUps_(options.playerWakeUps),
       stream_(std::move(stream)),
-      speaker_(*stream_, *stream_, options.writeAhead) {}
+      speaker_(*stream_, *stream_, options.writeAhead),
+      wishes_(options.playerWakeUps) {}
 
-SoundOutput::~SoundOutput() { speaker_.Finish(); }
+SoundOutput::~SoundOutput() {
+  speaker_.Finish();
+  StopPresenterThreads();
+}
+
+void SoundOutput::StopPresenterThreads() {
+  speaker_.SetDueListener(nullptr);
+  wakers_.reset();
+}
+
+void SoundOutput::SetPresenter(AudioTimeline::Presenter present) {
+  StopPresenterThreads();
+  speaker_.SetPresenter(present);
+  const std::vector<int> cpus = CpusApart(AllowedCpus(), 2);
+  if (!present || cpus.size() < 2) return;
+  wakers_.emplace(std::move(present), wishes_, cpus);
+  speaker_.SetDueListener([this](std::int64_t dueNs) { wakers_->DueAt(dueNs); });
+}
 
 }  // namespace kivro

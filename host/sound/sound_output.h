@@ -4,9 +4,11 @@
 // closed as one.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/sound/host_process.h"
+#include "host/sound/presenter_wakers.h"
 #include "host/sound/pulse_stream.h"
 #include "host/sound/write_ahead_speaker.h"
 
@@ -33,12 +35,21 @@ class SoundOutput {
   SoundOutput& operator=(const SoundOutput&) = delete;
 
   WriteAheadSpeaker& Speaker() { return speaker_; }
+  // The screen's presenter: run by the speaker's waits, and, where the
+  // process has two CPUs or more, by two threads beside the player
+  // (PresenterWakers) at the same deadlines. So it must lock what it draws.
+  void SetPresenter(AudioTimeline::Presenter present);
+  std::size_t PresenterThreads() const { return wakers_ ? wakers_->Threads() : 0; }
+  // From here on the speaker's waits alone run the presenter.
+  void StopPresenterThreads();
   const GrantedWakeUps& WakeUps() const { return wakeUps_.Granted(); }
 
  private:
   PromptWakeUps wakeUps_;  // put back last, once the sound is heard out
   std::unique_ptr<PulseStream> stream_;  // the stream, and the clock the speaker sleeps on
   WriteAheadSpeaker speaker_;
+  WakeUpWishes wishes_;
+  std::optional<PresenterWakers> wakers_;  // stopped first, before the speaker goes
 };
 
 }  // namespace kivro

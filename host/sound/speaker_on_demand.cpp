@@ -6,7 +6,9 @@ namespace kivro {
 
 SpeakerOnDemand::SpeakerOnDemand(Clock& fallbackClock) : fallbackClock_(fallbackClock) {}
 
-SpeakerOnDemand::~SpeakerOnDemand() = default;
+SpeakerOnDemand::~SpeakerOnDemand() {
+  if (output_) output_->StopPresenterThreads();
+}
 
 bool SpeakerOnDemand::Open() {
   if (!tried_) {
@@ -14,7 +16,7 @@ bool SpeakerOnDemand::Open() {
     output_ = SoundOutput::Open(SoundOutputOptions{}, whyNoSound_);
     if (output_) {
       whyNoSound_.clear();
-      output_->Speaker().SetPresenter(presenter_);
+      output_->SetPresenter(presenter_);
     } else if (whyNoSound_.empty()) {
       whyNoSound_ = "no sound output";
     }
@@ -54,7 +56,7 @@ std::int64_t SpeakerOnDemand::HeardNs(std::int64_t frame) const {
 
 void SpeakerOnDemand::SetPresenter(Presenter present) {
   presenter_ = std::move(present);
-  if (output_) output_->Speaker().SetPresenter(presenter_);
+  if (output_) output_->SetPresenter(presenter_);
 }
 
 std::optional<SoundLoss> SpeakerOnDemand::Loss() const {
@@ -66,6 +68,9 @@ void SpeakerOnDemand::Close() {
   // The sound may be found lost while the last notes are heard out.
   output_->Speaker().Finish();
   closedLoss_ = output_->Speaker().Loss();
+  // The presenter's threads read the timeline through output_: they stop
+  // before it changes.
+  output_->StopPresenterThreads();
   output_.reset();
 }
 

@@ -31,4 +31,12 @@ GrantedWakeUps AskForWakeUps(const WakeUpPlan& plan, ThreadScheduler& scheduler)
   return granted;
 }
 
+std::vector<int> CpusApart(const std::vector<int>& allowed, std::size_t count) {
+  std::vector<int> chosen;
+  const std::size_t n = allowed.size();
+  const std::size_t m = std::min(count, n);
+  for (std::size_t k = 0; k < m; ++k) chosen.push_back(allowed[k * n / m]);
+  return chosen;
+}
+
 }  // namespace kivro

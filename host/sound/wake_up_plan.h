@@ -5,7 +5,9 @@
 // policy with a short scheduler slice. Pure: the limits are read, and the
 // scheduler asked, by the caller.
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace kivro {
 
@@ -48,5 +50,9 @@ struct GrantedWakeUps {
 
 // Asks for the plan; a refused real-time priority falls back to the slice.
 GrantedWakeUps AskForWakeUps(const WakeUpPlan& plan, ThreadScheduler& scheduler);
+
+// The CPUs for `count` helper threads, each on a CPU of its own, spread
+// over `allowed` (the process's CPUs, in order): fewer when fewer are allowed.
+std::vector<int> CpusApart(const std::vector<int>& allowed, std::size_t count);
 
 }  // namespace kivro

@@ -70,8 +70,11 @@ void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
   } else if (fresh) {
     setAsideError_ = error;
   }
-  anchorFrame_ = anchor;
-  anchorNs_ = nowNs;
+  {
+    const std::lock_guard lock(clockLock_);
+    anchorFrame_ = anchor;
+    anchorNs_ = nowNs;
+  }
   anchored_ = true;
   readAheadFrames_ = std::max<std::int64_t>(0, position->readFrame - position->heardFrame);
 }
@@ -81,6 +84,7 @@ std::int64_t WriteAheadSpeaker::HeardFrameAt(std::int64_t nowNs) const {
 }
 
 std::int64_t WriteAheadSpeaker::HeardNs(std::int64_t frame) const {
+  const std::lock_guard lock(clockLock_);
   return anchorNs_ + (frame + offset_ - anchorFrame_) * kNsPerSecond / rate_;
 }
 
@@ -94,7 +98,11 @@ void WriteAheadSpeaker::StartIfNeeded() {
   const std::int64_t now = clock_.NowNs();
   Observe(now);
   // Schedule frame 0 lies a little after the first frame a write still reaches.
-  offset_ = HeardFrameAt(now) + readAheadFrames_ + FramesOfMs(options_.startLeadMs);
+  const std::int64_t offset = HeardFrameAt(now) + readAheadFrames_ + FramesOfMs(options_.startLeadMs);
+  {
+    const std::lock_guard lock(clockLock_);
+    offset_ = offset;
+  }
   started_ = true;
 }
 
@@ -121,6 +129,7 @@ void WriteAheadSpeaker::TopUp(std::int64_t nowNs, std::int64_t goal) {
     // The player was held up longer than the stream was filled: the rest of
     // the score moves later, so nothing is lost or crammed.
     if (Sounding()) ++figures_.underruns;
+    const std::lock_guard lock(clockLock_);
     offset_ = read - written_;
   }
   const std::int64_t end = std::min(goal, read + FramesOfMs(options_.depthMs) - offset_);
@@ -156,7 +165,9 @@ std::int64_t WriteAheadSpeaker::LowMarkNs() const {
 }
 
 std::int64_t WriteAheadSpeaker::RunPresenter(std::int64_t nowNs) {
-  return presenter_ ? presenter_(nowNs) : kNever;
+  const std::int64_t due = presenter_ ? presenter_(nowNs) : kNever;
+  if (dueListener_) dueListener_(due);
+  return due;
 }
 
 void WriteAheadSpeaker::DelayMs(std::uint16_t ms) {

@@ -16,6 +16,8 @@
 // wait short: the speaker falls silent and CheckUserBreak acts on them.
 
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -60,8 +62,14 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   void DelayMs(std::uint16_t ms) override;
 
   std::optional<std::int64_t> ScheduleFrame() const override;
+  // May be called from other threads while the speaker plays.
   std::int64_t HeardNs(std::int64_t frame) const override;
   void SetPresenter(Presenter present) override { presenter_ = std::move(present); }
+  // Told each deadline the presenter returns (the next screen's, or
+  // kNever), for threads that wake at it too.
+  void SetDueListener(std::function<void(std::int64_t)> listener) {
+    dueListener_ = std::move(listener);
+  }
 
   // Waits until the scheduled sound has been heard (on the last known clock
   // when the stream is lost; not at all when silenced; never longer than the
@@ -98,9 +106,13 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   ToneScheduler tones_;
   std::vector<float> chunk_;
   Presenter presenter_;
+  std::function<void(std::int64_t)> dueListener_;
   Figures figures_;
   std::optional<SoundLoss> loss_;
 
+  // The clock below (offset_, anchorFrame_, anchorNs_) is written by the
+  // player thread under this lock and read under it by HeardNs.
+  mutable std::mutex clockLock_;
   // Schedule frames are the renderer's; stream frame = schedule frame + offset_.
   std::int64_t offset_ = 0;
   std::int64_t written_ = 0;  // schedule frames rendered so far

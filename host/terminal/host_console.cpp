@@ -3,8 +3,11 @@
 #include <time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "console/exit_chain.h"
 #include "console/stop_key.h"
@@ -31,6 +34,37 @@ HostConsoleOptions HostConsoleOptions::FromEnvironment() {
   return options;
 }
 
+// The console's listener that reaches the display under its lock: the screen
+// may be shown from the sound's threads at the same time (see FollowAudio).
+class LockedListener : public ConsoleListener {
+ public:
+  LockedListener(ConsoleListener& inner, std::recursive_mutex& lock) : inner_(inner), lock_(lock) {}
+  void TextWritten(std::string_view bytes, bool kanjiMode) override {
+    const std::lock_guard hold(lock_);
+    inner_.TextWritten(bytes, kanjiMode);
+  }
+  void CursorMoved(int x, int y) override {
+    const std::lock_guard hold(lock_);
+    inner_.CursorMoved(x, y);
+  }
+  void ScreenCleared() override {
+    const std::lock_guard hold(lock_);
+    inner_.ScreenCleared();
+  }
+  void ScreenChanged(const TextScreen& screen, int cursorX, int cursorY) override {
+    const std::lock_guard hold(lock_);
+    inner_.ScreenChanged(screen, cursorX, cursorY);
+  }
+  void Bell() override {
+    const std::lock_guard hold(lock_);
+    inner_.Bell();
+  }
+
+ private:
+  ConsoleListener& inner_;
+  std::recursive_mutex& lock_;
+};
+
 // The console and its devices, and the session: what Start sets up, each step
 // with its undo, given back last in first out by Restore (the end of the
 // program, ESC, a break or termination, a fatal error and an exception all
@@ -46,8 +80,11 @@ struct HostConsole::State {
         clock([this] { Wake(); }),
         keys(
             terminal.get(), [this] { Wake(); }, [this] { clock.ForgetDeadline(); }) {
-    console.SetListener(&display);
-    display.SetBeforeFrame([this] { ServiceSignals(); });
+    console.SetListener(&lockedDisplay);
+    // Signals are acted on by the player's thread alone.
+    display.SetBeforeFrame([this] {
+      if (OnPlayerThread()) ServiceSignals();
+    });
     if (terminal) {
       const TerminalSize size = terminal->Size();
       display.SetTerminalSize(size.columns, size.rows);
@@ -69,6 +106,7 @@ struct HostConsole::State {
 
   // On the way out output waits for a reader only briefly (see OutputWaits).
   bool Ending() const { return leaving || EndRequested() || ExitInProgress(); }
+  bool OnPlayerThread() const { return std::this_thread::get_id() == playerThread; }
 
   // Acts on what the signal handlers recorded: a break or termination ends
   // the program, a resize or a resume redraws the whole screen.
@@ -82,6 +120,7 @@ struct HostConsole::State {
     const bool resumed = TakeResumeRequest();
     const bool resized = TakeResizeRequest();
     if (!terminal || !signals) return;
+    const std::lock_guard hold(displayLock);
     // On the way out the terminal is not taken again: a stopped program
     // that is ended leaves it to the shell.
     if (resumed && !Ending()) {
@@ -111,17 +150,26 @@ struct HostConsole::State {
   void FinishPresentation() {
     if (ExitInProgress() && EndingExitCode() == 0) {
       const std::int64_t latest = MonotonicNowNs() + kLongestFinalWaitNs;
-      for (std::int64_t now = MonotonicNowNs(); display.PresentationPending() && now < latest;
+      for (std::int64_t now = MonotonicNowNs(); PresentationPending() && now < latest;
            now = MonotonicNowNs()) {
         if (UserBreakPending()) break;
-        const std::int64_t until = std::min(display.Present(now), latest);
-        if (!display.PresentationPending()) break;
+        std::int64_t until = latest;
+        {
+          const std::lock_guard hold(displayLock);
+          until = std::min(display.Present(now), latest);
+          if (!display.PresentationPending()) break;
+        }
         const timespec deadline{static_cast<time_t>(until / 1'000'000'000),
                                 static_cast<long>(until % 1'000'000'000)};
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
       }
     }
+    const std::lock_guard hold(displayLock);
     display.PresentNewest();
+  }
+  bool PresentationPending() {
+    const std::lock_guard hold(displayLock);
+    return display.PresentationPending();
   }
   // The sound runs ahead by a fraction of a second; more is never waited for.
   static constexpr std::int64_t kLongestFinalWaitNs = 1'500'000'000;
@@ -133,8 +181,13 @@ struct HostConsole::State {
   CellGlyphs glyphs;
   std::unique_ptr<TerminalDevice> terminal;  // null: plain output
   OutputWaits plainWaits;
-  bool leaving = false;  // the session is being given back
+  // The session is being given back: set before the display's lock is
+  // taken, so that a write of another thread that holds it stops waiting.
+  std::atomic<bool> leaving = false;
+  const std::thread::id playerThread = std::this_thread::get_id();
+  std::recursive_mutex displayLock;  // the display and the terminal's output
   DisplayPhases display;
+  LockedListener lockedDisplay{display, displayLock};
   MonotonicClock clock;
   TerminalKeyboard keys;
   std::optional<SignalGuard> signals;
@@ -194,6 +247,7 @@ void HostConsole::State::Start() {
   undo.Push([this] {
     leaving = true;
     FinishPresentation();
+    const std::lock_guard hold(displayLock);
     display.End();
     if (terminal) ArmEmergency();  // the screen is the shell's again: only the modes are left
   });
@@ -210,9 +264,14 @@ void HostConsole::FollowAudio(AudioTimeline& timeline, std::function<void()> bef
   s.display.FollowAudio(timeline, MonotonicNowNs);
   s.display.SetBeforeFirstClear(std::move(beforeScreen));
   // The sound's waits call it at every wake: a resume or resize is acted on
-  // then, not only at the next change of the screen.
+  // then, not only at the next change of the screen. The sound's own
+  // threads call it too, at the same deadlines, and only show what is due,
+  // until the session is given back.
   timeline.SetPresenter([&s](std::int64_t nowNs) {
-    s.ServiceSignals();
+    const bool player = s.OnPlayerThread();
+    if (player) s.ServiceSignals();
+    const std::lock_guard hold(s.displayLock);
+    if (!player && s.leaving) return AudioTimeline::kNever;
     return s.display.Present(nowNs);
   });
 }

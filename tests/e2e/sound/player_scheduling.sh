@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # While the sound plays, kivro's player thread runs at a modest real-time
 # priority where the system allows it (root, or an RLIMIT_RTPRIO), with
-# SCHED_RESET_ON_FORK; the sound library runs on that thread, and kivro has
-# no other thread whose priority could matter (any there is runs at the
-# ordinary policy); where
-# it is not allowed the player keeps the ordinary policy and plays all the
-# same. Arguments: the kivro program.
+# SCHED_RESET_ON_FORK; the sound library runs on that thread. Beside it, on
+# a machine of two CPUs or more, the two threads that show the screen at the
+# same deadlines run at the same scheduling, each pinned to a CPU of its
+# own. Where real time is not allowed they all keep the ordinary policy and
+# the score plays all the same. Arguments: the kivro program.
 set -euo pipefail
 kivro=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -61,19 +61,34 @@ while IFS='|' read -r name how allowed; do
   player=$(scheduling "/proc/$pid/task/$pid/stat" 2>/dev/null) || player="not running"
   others=$(for stat in /proc/"$pid"/task/*/stat; do
     [ "$stat" = "/proc/$pid/task/$pid/stat" ] || scheduling "$stat"
+  done | sort | tr '\n' ' ')
+  pinned=$(for status in /proc/"$pid"/task/*/status; do
+    [ "$status" = "/proc/$pid/task/$pid/status" ] ||
+      awk '/^Cpus_allowed_list/ { print $2 }' "$status"
   done | sort -u | tr '\n' ' ')
   flags=$(chrt -p "$pid" | head -1)
   wait "$pid" && status=0 || status=$?
   pid=
   took=$(( $(now_ms) - start ))
-  echo "$name: player thread '$player' ($flags), others '$others', exit $status after $took ms"
+  echo "$name: player thread '$player' ($flags), others '$others' on CPUs '$pinned'," \
+    "exit $status after $took ms"
   if [ "$allowed" -gt 0 ]; then
     [ "$player" = "1 $allowed" ] || fail "$name: player thread '$player', not SCHED_FIFO $allowed"
     case $flags in *SCHED_RESET_ON_FORK*) ;; *) fail "$name: no SCHED_RESET_ON_FORK" ;; esac
   else
     [ "$player" = "0 0" ] || fail "$name: player thread '$player', not SCHED_OTHER"
   fi
-  [ -z "$others" ] || [ "$others" = "0 0 " ] || fail "$name: other threads at '$others'"
+  if [ "$(nproc)" -ge 2 ]; then
+    expected="$player $player "
+    [ "$others" = "$expected" ] || fail "$name: other threads at '$others', not '$expected'"
+    # Two different single CPUs.
+    case $pinned in
+      *[,-]*) fail "$name: a screen thread not pinned to one CPU: '$pinned'" ;;
+    esac
+    [ "$(echo "$pinned" | wc -w)" = 2 ] || fail "$name: screen threads not on two CPUs: '$pinned'"
+  else
+    [ -z "$others" ] || fail "$name: other threads at '$others' on one CPU"
+  fi
   [ "$status" = 0 ] || fail "$name: exit $status: $(cat "$work/$name.err")"
   [ ! -s "$work/$name.err" ] || fail "$name: said '$(cat "$work/$name.err")'"
   [ "$took" -ge "$score_ms" ] && [ "$took" -le $((score_ms + 1500)) ] ||

@@ -88,5 +88,22 @@ TEST(WakeUpPlan, RefusalFallsBackToTheSlice) {
   }
 }
 
+TEST(CpusApart, EachThreadOnACpuOfItsOwnSpreadOverThoseAllowed) {
+  const struct {
+    std::vector<int> allowed;
+    std::size_t count;
+    std::vector<int> chosen;
+  } cases[] = {
+      {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 2, {0, 7}},
+      {{0, 1}, 2, {0, 1}},
+      {{2, 5, 9}, 3, {2, 5, 9}},
+      {{0, 1}, 3, {0, 1}},  // fewer CPUs than threads: never two on one
+      {{3}, 2, {3}},
+      {{}, 2, {}},
+      {{0, 1, 2, 3}, 0, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CpusApart(c.allowed, c.count), c.chosen);
+}
+
 }  // namespace
 }  // namespace kivro

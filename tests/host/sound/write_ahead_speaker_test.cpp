@@ -395,6 +395,28 @@ TEST_F(WriteAheadSpeakerTest, PresenterRunsAtTheDeadlinesItAsksFor) {
   EXPECT_TRUE(calledOnTime);
 }
 
+TEST_F(WriteAheadSpeakerTest, ListenerIsToldEachDeadlineThePresenterReturns) {
+  // A screen due every 50 ms, and threads that wake at the deadlines too.
+  WriteAheadSpeaker speaker(stream, clock);
+  std::int64_t nextDue = clock.now + 1234 * kMs;
+  std::vector<std::int64_t> told;
+  speaker.SetPresenter([&](std::int64_t now) {
+    while (now >= nextDue) nextDue += 50 * kMs;
+    return nextDue;
+  });
+  speaker.SetDueListener([&](std::int64_t due) {
+    if (told.empty() || told.back() != due) told.push_back(due);
+  });
+  const std::int64_t first = nextDue;
+  Play(speaker, {{440, 3000}});
+  // Every deadline, in turn, as the presenter returned it, up to where the
+  // waits ran ahead of the sound (by the depth).
+  ASSERT_GE(told.size(), (3000u - 1234 - 300) / 50);
+  for (std::size_t i = 0; i < told.size(); ++i)
+    EXPECT_EQ(told[i], first + static_cast<std::int64_t>(i) * 50 * kMs);
+  EXPECT_EQ(stream.lateFrames, 0);
+}
+
 TEST_F(WriteAheadSpeakerTest, DueScreenIsShownBeforeTheStreamIsAsked) {
   // Asking the stream takes `askMs` (its lock held by a busy thread); a
   // screen is due every `everyMs`, some of them just after a top-up is.
