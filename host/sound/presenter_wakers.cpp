@@ -10,8 +10,16 @@
 namespace kivro {
 
 PresenterWakers::PresenterWakers(AudioTimeline::Presenter present, const WakeUpWishes& wishes,
-                                 const std::vector<int>& cpus)
-    : present_(std::move(present)), wishes_(wishes) {
+                                 const std::vector<int>& cpus, std::int64_t lagNs)
+    : present_(std::move(present)), wishes_(wishes), lagNs_(lagNs) {
+  // The player runs anywhere but on these threads' CPUs, so that one
+  // held CPU never holds both.
+  if (pthread_getaffinity_np(pthread_self(), sizeof playerCpus_, &playerCpus_) == 0) {
+    cpu_set_t elsewhere = playerCpus_;
+    for (const int cpu : cpus) CPU_CLR(cpu, &elsewhere);
+    playerMoved_ = CPU_COUNT(&elsewhere) > 0 &&
+                   pthread_setaffinity_np(pthread_self(), sizeof elsewhere, &elsewhere) == 0;
+  }
   // Started with every signal blocked, so that none is ever theirs.
   SignalsBlocked blocked;
   for (const int cpu : cpus) threads_.emplace_back([this, cpu] { Run(cpu); });
@@ -24,6 +32,7 @@ PresenterWakers::~PresenterWakers() {
   }
   wake_.notify_all();
   for (std::thread& thread : threads_) thread.join();
+  if (playerMoved_) pthread_setaffinity_np(pthread_self(), sizeof playerCpus_, &playerCpus_);
 }
 
 void PresenterWakers::DueAt(std::int64_t dueNs) {
@@ -44,7 +53,7 @@ void PresenterWakers::Run(int cpu) {
   std::unique_lock lock(mutex_);
   while (!stop_) {
     const std::int64_t now = MonotonicNs();
-    if (due_ <= now) {
+    if (due_ != AudioTimeline::kNever && due_ + lagNs_ <= now) {
       const std::int64_t before = due_;
       lock.unlock();
       const std::int64_t next = present_(now);
@@ -57,7 +66,8 @@ void PresenterWakers::Run(int cpu) {
       wake_.wait(lock);
     } else {
       // libstdc++'s steady clock is CLOCK_MONOTONIC.
-      wake_.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(due_)));
+      wake_.wait_until(lock, std::chrono::steady_clock::time_point(
+                                 std::chrono::nanoseconds(due_ + lagNs_)));
     }
   }
 }

@@ -31,9 +31,11 @@ void SoundOutput::StopPresenterThreads() {
 void SoundOutput::SetPresenter(AudioTimeline::Presenter present) {
   StopPresenterThreads();
   speaker_.SetPresenter(present);
+  // One thread on a CPU of its own (the middle one of those allowed; the
+  // player runs on the others), 0.3 ms behind the screen's deadlines.
   const std::vector<int> cpus = CpusApart(AllowedCpus(), 2);
   if (!present || cpus.size() < 2) return;
-  wakers_.emplace(std::move(present), wishes_, cpus);
+  wakers_.emplace(std::move(present), wishes_, std::vector<int>{cpus[1]}, kWakerLagNs);
   speaker_.SetDueListener([this](std::int64_t dueNs) { wakers_->DueAt(dueNs); });
 }
 

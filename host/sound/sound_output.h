@@ -36,8 +36,9 @@ class SoundOutput {
 
   WriteAheadSpeaker& Speaker() { return speaker_; }
   // The screen's presenter: run by the speaker's waits, and, where the
-  // process has two CPUs or more, by two threads beside the player
-  // (PresenterWakers) at the same deadlines. So it must lock what it draws.
+  // process has two CPUs or more, by a thread beside the player
+  // (PresenterWakers) just after the same deadlines. So it must lock what it
+  // draws.
   void SetPresenter(AudioTimeline::Presenter present);
   std::size_t PresenterThreads() const { return wakers_ ? wakers_->Threads() : 0; }
   // From here on the speaker's waits alone run the presenter.
@@ -49,6 +50,7 @@ class SoundOutput {
   std::unique_ptr<PulseStream> stream_;  // the stream, and the clock the speaker sleeps on
   WriteAheadSpeaker speaker_;
   WakeUpWishes wishes_;
+  static constexpr std::int64_t kWakerLagNs = 300'000;
   std::optional<PresenterWakers> wakers_;  // stopped first, before the speaker goes
 };
 

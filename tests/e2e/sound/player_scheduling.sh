@@ -2,9 +2,9 @@
 # While the sound plays, kivro's player thread runs at a modest real-time
 # priority where the system allows it (root, or an RLIMIT_RTPRIO), with
 # SCHED_RESET_ON_FORK; the sound library runs on that thread. Beside it, on
-# a machine of two CPUs or more, the two threads that show the screen at the
-# same deadlines run at the same scheduling, each pinned to a CPU of its
-# own. Where real time is not allowed they all keep the ordinary policy and
+# a machine of two CPUs or more, the thread that shows the screen at the
+# same deadlines runs at the same scheduling, pinned to a CPU of its own,
+# which the player thread keeps off. Where real time is not allowed they all keep the ordinary policy and
 # the score plays all the same. Arguments: the kivro program.
 set -euo pipefail
 kivro=$(realpath "$1")
@@ -29,6 +29,15 @@ score_ms=5000
 # The limit is set first (raising it takes a privilege), then the
 # capability is dropped.
 unprivileged="setpriv --inh-caps=-all --bounding-set=-sys_nice --"
+
+# Whether CPU $1 is in a CPU list such as "0-6,8-14".
+in_list() {
+  local range
+  for range in ${2//,/ }; do
+    [ "$1" -ge "${range%-*}" ] && [ "$1" -le "${range#*-}" ] && return 0
+  done
+  return 1
+}
 
 # "policy priority" of a thread, from /proc/PID/task/TID/stat (fields 40, 41).
 scheduling() { sed 's/.*) //' "$1" | awk '{ print $39, $38 }'; }
@@ -62,6 +71,7 @@ while IFS='|' read -r name how allowed; do
   others=$(for stat in /proc/"$pid"/task/*/stat; do
     [ "$stat" = "/proc/$pid/task/$pid/stat" ] || scheduling "$stat"
   done | sort | tr '\n' ' ')
+  player_cpus=$(awk '/^Cpus_allowed_list/ { print $2 }' "/proc/$pid/task/$pid/status" 2>/dev/null)
   pinned=$(for status in /proc/"$pid"/task/*/status; do
     [ "$status" = "/proc/$pid/task/$pid/status" ] ||
       awk '/^Cpus_allowed_list/ { print $2 }' "$status"
@@ -79,13 +89,15 @@ while IFS='|' read -r name how allowed; do
     [ "$player" = "0 0" ] || fail "$name: player thread '$player', not SCHED_OTHER"
   fi
   if [ "$(nproc)" -ge 2 ]; then
-    expected="$player $player "
+    expected="$player "
     [ "$others" = "$expected" ] || fail "$name: other threads at '$others', not '$expected'"
-    # Two different single CPUs.
     case $pinned in
-      *[,-]*) fail "$name: a screen thread not pinned to one CPU: '$pinned'" ;;
+      *[,-]*|"") fail "$name: the screen thread not pinned to one CPU: '$pinned'" ;;
     esac
-    [ "$(echo "$pinned" | wc -w)" = 2 ] || fail "$name: screen threads not on two CPUs: '$pinned'"
+    # The player's CPUs leave the screen thread's out.
+    if in_list "${pinned% }" "$player_cpus"; then
+      fail "$name: the player thread (CPUs $player_cpus) may run on the screen thread's CPU $pinned"
+    fi
   else
     [ -z "$others" ] || fail "$name: other threads at '$others' on one CPU"
   fi

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -17,6 +20,7 @@ namespace kivro {
 namespace {
 
 constexpr std::int64_t kMs = 1'000'000;
+constexpr std::int64_t kLagNs = 300'000;
 
 // Records each call (its time and thread) and returns the next deadline it
 // was given, once.
@@ -52,7 +56,7 @@ TEST(PresenterWakers, ShowWhatIsDueFromThreadsOfTheirOwn) {
   presenter.nextDue = {due + 30 * kMs};  // the first call returns the next deadline
   {
     PresenterWakers wakers([&](std::int64_t now) { return presenter(now); }, WakeUpWishes{0, 0},
-                           {0, 0});
+                           {0, 0}, kLagNs);
     ASSERT_EQ(wakers.Threads(), 2U);
     EXPECT_EQ(presenter.Calls(), 0U) << "nothing is due before it is told";
     wakers.DueAt(due);
@@ -61,8 +65,8 @@ TEST(PresenterWakers, ShowWhatIsDueFromThreadsOfTheirOwn) {
     ASSERT_TRUE(WaitFor([&] { return presenter.Calls() >= 2; }));
   }
   const std::lock_guard hold(presenter.lock);
-  EXPECT_GE(presenter.calledNs[0], due);
-  EXPECT_GE(presenter.calledNs.back(), due + 30 * kMs) << "the deadline it returned was kept";
+  EXPECT_GE(presenter.calledNs[0], due + kLagNs) << "just after the deadline, not at it";
+  EXPECT_GE(presenter.calledNs.back(), due + 30 * kMs + kLagNs) << "the deadline it returned was kept";
   for (const std::thread::id caller : presenter.callers)
     EXPECT_NE(caller, std::this_thread::get_id());
 }
@@ -70,7 +74,7 @@ TEST(PresenterWakers, ShowWhatIsDueFromThreadsOfTheirOwn) {
 TEST(PresenterWakers, AnEarlierDeadlineWakesThemAndALaterOneDoesNotDelayIt) {
   RecordingPresenter presenter;
   PresenterWakers wakers([&](std::int64_t now) { return presenter(now); }, WakeUpWishes{0, 0},
-                         {0, 0});
+                         {0, 0}, kLagNs);
   const std::int64_t early = MonotonicNs() + 30 * kMs;
   wakers.DueAt(MonotonicNs() + 10'000 * kMs);
   wakers.DueAt(early);
@@ -79,6 +83,23 @@ TEST(PresenterWakers, AnEarlierDeadlineWakesThemAndALaterOneDoesNotDelayIt) {
   const std::lock_guard hold(presenter.lock);
   EXPECT_GE(presenter.calledNs[0], early);
   EXPECT_LT(presenter.calledNs[0], early + 1'000 * kMs);
+}
+
+TEST(PresenterWakers, KeepThePlayerOffTheirCpusWhileTheyRun) {
+  cpu_set_t before;
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
+  if (CPU_COUNT(&before) < 2 || !CPU_ISSET(0, &before)) GTEST_SKIP() << "needs CPU 0 and another";
+  {
+    PresenterWakers wakers([](std::int64_t) { return AudioTimeline::kNever; }, WakeUpWishes{0, 0},
+                           {0}, kLagNs);
+    cpu_set_t during;
+    ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof during, &during), 0);
+    EXPECT_FALSE(CPU_ISSET(0, &during));
+    EXPECT_EQ(CPU_COUNT(&during), CPU_COUNT(&before) - 1);
+  }
+  cpu_set_t after;
+  ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof after, &after), 0);
+  EXPECT_TRUE(CPU_EQUAL(&after, &before));
 }
 
 TEST(PresenterWakers, StopAtOnceWhileWaiting) {
@@ -90,7 +111,7 @@ TEST(PresenterWakers, StopAtOnceWhileWaiting) {
           ++calls;
           return AudioTimeline::kNever;
         },
-        WakeUpWishes{0, 0}, {0, 0});
+        WakeUpWishes{0, 0}, {0, 0}, kLagNs);
     wakers.DueAt(MonotonicNs() + 60'000 * kMs);
   }
   EXPECT_EQ(calls, 0);
