@@ -1,20 +1,19 @@
 #pragma once
-// Small RAII helpers for talking to the audio library from a terminal
-// program: its threads must not take the signals meant for the player
-// thread.
+// Small helpers for the player thread and the threads beside it: the
+// clock, sleeps to absolute deadlines, prompt wake-ups, and a blocked signal
+// mask, so that signals stay the player thread's.
 
 #include <array>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
 
-#include "host/sound/audio_stream.h"
 #include "host/sound/wake_up_plan.h"
 
 namespace kivro {
 
 // Blocks every signal in the calling thread for its lifetime, so that threads
-// started meanwhile (the audio library's) inherit the blocked mask and
+// started meanwhile (the screen's) inherit the blocked mask and
 // signals keep going to the player thread, interrupting its waits.
 class SignalsBlocked {
  public:
@@ -56,12 +55,5 @@ class PromptWakeUps {
 
 // What this process is allowed, as the system says now.
 SchedulingLimits ReadSchedulingLimits();
-
-// The speaker's clock: CLOCK_MONOTONIC, sleeping to absolute deadlines.
-class SystemWaitClock : public WaitClock {
- public:
-  std::int64_t NowNs() override { return MonotonicNs(); }
-  void SleepUntilNs(std::int64_t deadlineNs) override { kivro::SleepUntilNs(deadlineNs); }
-};
 
 }  // namespace kivro

@@ -40,7 +40,6 @@ class SoundOutput {
   // (PresenterWakers) just after the same deadlines. So it must lock what it
   // draws.
   void SetPresenter(AudioTimeline::Presenter present);
-  std::size_t PresenterThreads() const { return wakers_ ? wakers_->Threads() : 0; }
   // From here on the speaker's waits alone run the presenter.
   void StopPresenterThreads();
   const GrantedWakeUps& WakeUps() const { return wakeUps_.Granted(); }
