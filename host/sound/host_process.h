@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/common/monotonic_time.h"
 #include "host/sound/wake_up_plan.h"
 
 namespace kivro {
@@ -25,12 +26,6 @@ class SignalsBlocked {
  private:
   sigset_t saved_{};
 };
-
-// CLOCK_MONOTONIC in nanoseconds.
-std::int64_t MonotonicNs();
-// Sleeps until CLOCK_MONOTONIC reaches `deadlineNs` (absolute, no drift from
-// repeated sleeps). Returns early, false, when a signal interrupts it.
-bool SleepUntilNs(std::int64_t deadlineNs);
 
 // For the calling thread while it lives: timers without slack, and a
 // modest real-time priority where the system allows it (RLIMIT_RTPRIO or

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/stop_key.h"
-#include "host/sound/host_process.h"
+#include "host/common/monotonic_time.h"
 #include "host/sound/stream_clock_filter.h"
 
 namespace kivro {
@@ -32,13 +32,6 @@ std::int64_t FramesOfUsec(pa_usec_t usec) {
 std::int64_t WallNs(const timeval& wall) {
   return static_cast<std::int64_t>(wall.tv_sec) * 1'000'000'000 +
          static_cast<std::int64_t>(wall.tv_usec) * 1000;
-}
-
-timespec DurationOf(std::int64_t ns) {
-  timespec duration{};
-  duration.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-  duration.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-  return duration;
 }
 
 struct ProplistDeleter {
@@ -96,7 +89,7 @@ struct PulseStream::Impl {
     self.watched.assign(fds, fds + count);
     std::int64_t waitNs = std::max<std::int64_t>(0, self.pollDeadlineNs - MonotonicNs());
     if (timeoutMs >= 0) waitNs = std::min(waitNs, static_cast<std::int64_t>(timeoutMs) * kMs);
-    const timespec wait = DurationOf(waitNs);
+    const timespec wait = TimespecOfNs(waitNs);
     const int ready = ppoll(fds, static_cast<nfds_t>(count), &wait, nullptr);
     if (ready < 0 && errno == EINTR) self.interrupted = true;
     return ready;
@@ -145,7 +138,7 @@ struct PulseStream::Impl {
   int SleepUnlessHungUp(std::int64_t deadlineNs) {
     std::vector<pollfd> fds = watched;
     for (pollfd& fd : fds) fd.events = 0;
-    const timespec wait = DurationOf(std::max<std::int64_t>(0, deadlineNs - MonotonicNs()));
+    const timespec wait = TimespecOfNs(std::max<std::int64_t>(0, deadlineNs - MonotonicNs()));
     const int ready = ppoll(fds.data(), static_cast<nfds_t>(fds.size()), &wait, nullptr);
     if (ready < 0 && errno == EINTR) interrupted = true;
     return ready;

@@ -14,6 +14,7 @@
 #include "host/common/write_all.h"
 #include "host/terminal/cell_glyphs.h"
 #include "host/terminal/display_phases.h"
+#include "host/common/monotonic_time.h"
 #include "host/terminal/monotonic_clock.h"
 #include "host/terminal/signal_guard.h"
 #include "host/terminal/terminal_device.h"
@@ -149,9 +150,9 @@ struct HostConsole::State {
   // at their time at the normal end (within a bound), else the newest at once.
   void FinishPresentation() {
     if (ExitInProgress() && EndingExitCode() == 0) {
-      const std::int64_t latest = MonotonicNowNs() + kLongestFinalWaitNs;
-      for (std::int64_t now = MonotonicNowNs(); PresentationPending() && now < latest;
-           now = MonotonicNowNs()) {
+      const std::int64_t latest = MonotonicNs() + kLongestFinalWaitNs;
+      for (std::int64_t now = MonotonicNs(); PresentationPending() && now < latest;
+           now = MonotonicNs()) {
         if (UserBreakPending()) break;
         std::int64_t until = latest;
         {
@@ -159,9 +160,7 @@ struct HostConsole::State {
           until = std::min(display.Present(now), latest);
           if (!display.PresentationPending()) break;
         }
-        const timespec deadline{static_cast<time_t>(until / 1'000'000'000),
-                                static_cast<long>(until % 1'000'000'000)};
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
+        SleepUntilNs(until);
       }
     }
     const std::lock_guard hold(displayLock);
@@ -261,7 +260,7 @@ HostConsole::~HostConsole() { Restore(); }
 void HostConsole::Start() { state_->Start(); }
 void HostConsole::FollowAudio(AudioTimeline& timeline, std::function<void()> beforeScreen) {
   State& s = *state_;
-  s.display.FollowAudio(timeline, MonotonicNowNs);
+  s.display.FollowAudio(timeline, MonotonicNs);
   s.display.SetBeforeFirstClear(std::move(beforeScreen));
   // The sound's waits call it at every wake: a resume or resize is acted on
   // then, not only at the next change of the screen. The sound's own

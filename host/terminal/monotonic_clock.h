@@ -13,9 +13,6 @@
 
 namespace kivro {
 
-// Nanoseconds on CLOCK_MONOTONIC.
-std::int64_t MonotonicNowNs();
-
 class MonotonicClock : public Clock {
  public:
   explicit MonotonicClock(std::function<void()> onWake) : onWake_(std::move(onWake)) {}

@@ -4,12 +4,12 @@
 
 #include <cerrno>
 
-#include "host/terminal/monotonic_clock.h"
+#include "host/common/monotonic_time.h"
 
 namespace kivro {
 namespace {
 constexpr std::uint8_t kEscape = 27;
-std::uint64_t NowMs() { return static_cast<std::uint64_t>(MonotonicNowNs() / 1'000'000); }
+std::uint64_t NowMs() { return static_cast<std::uint64_t>(MonotonicNs() / 1'000'000); }
 }  // namespace
 
 void TerminalKeyboard::Take(std::string_view bytes) { decoder_.Feed(bytes, NowMs()); }

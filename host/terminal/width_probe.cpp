@@ -3,18 +3,18 @@
 #include <poll.h>
 
 #include "host/terminal/cursor_report.h"
-#include "host/terminal/monotonic_clock.h"
+#include "host/common/monotonic_time.h"
 
 namespace kivro {
 
 bool ProbeAmbiguousWide(const TerminalDevice& terminal, std::string& otherInput) {
   terminal.Write("\x1b[6n\xE2\x94\x80\x1b[6n");
-  const std::int64_t deadline = MonotonicNowNs() + std::int64_t{kProbeTimeoutMs} * 1'000'000;
+  const std::int64_t deadline = MonotonicNs() + std::int64_t{kProbeTimeoutMs} * 1'000'000;
   std::string input;
   std::optional<CursorReport> before, after;
   bool closed = false;
   while (!after && !closed) {
-    const std::int64_t leftMs = (deadline - MonotonicNowNs()) / 1'000'000;
+    const std::int64_t leftMs = (deadline - MonotonicNs()) / 1'000'000;
     if (leftMs <= 0) break;
     pollfd ready{terminal.Fd(), POLLIN, 0};
     if (poll(&ready, 1, static_cast<int>(leftMs)) <= 0) continue;  // timeout ends the loop above
