@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a core folder includes anything under host/: the core knows
-# nothing of Linux, and only each program's main.cpp binds the two halves.
+# nothing of Linux; only the programs (programs/) bind the two halves.
 # Argument: the source root (default: this checkout).
 set -uo pipefail
 root=${1:-"$(dirname "$0")/.."}
@@ -12,7 +12,6 @@ for folder in $core; do
     echo "layering: the core includes the host: $hit" >&2
     found=1
   done < <(grep -rnE --include='*.cpp' --include='*.h' \
-             '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^">]*/)?host/' "$root/$folder" \
-           | grep -v '/main\.cpp:')
+             '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^">]*/)?host/' "$root/$folder")
 done
 exit $found

@@ -14,10 +14,10 @@
 #include "export/midi_file.h"
 #include "export/piano_roll_svg.h"
 #include "export/score_recorder.h"
-#include "host/files/atomic_output_file.h"
+#include "host/export/atomic_output_file.h"
+#include "host/export/sound_file_render.h"
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
-#include "host/files/sound_file_render.h"
 #include "host/sound/offline_speaker.h"
 
 namespace kivro {

@@ -1,4 +1,4 @@
-#include "host/files/buffered_descriptor.h"
+#include "host/export/buffered_descriptor.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,6 +1,4 @@
-#include "host/files/program_conventions.h"
-
-#include <cstdio>
+#include "programs/kivro/help_texts.h"
 
 namespace kivro {
 
@@ -50,52 +48,11 @@ and plays without keys; without a sound device it plays silently and says
 so on standard error.
 )";
 
-constexpr std::string_view kOctflipHelp = R"(Usage: octflip < IN.MML > OUT.MML
-       octflip --help | --version
-
-Exchanges the octave signs < and > in the part of every line before its
-first ";", so that a score written for the opposite octave-shift convention
-plays in the right octaves, and back again. Everything after the ";"
-(comments, telop lines) is copied as it is. Reads standard input, writes
-standard output, ignores its arguments.
-
-A line ends at CR, CR LF or LF; every line written ends in CR LF. The input
-ends at its first Ctrl-Z (0x1A) or at its end.
-
-Exit codes:
-  0        the whole input was copied; --help, --version
-  255      Ctrl-C
-  other    a failed read or write: "Runtime error NNN at SSSS:OOOO." on
-           standard output, and NNN as the exit code (101: disk full)
-
-Environment: none is read.
-)";
-
 constexpr std::string_view kKivroVersion = "kivro " KIVRO_VERSION "\n";
-constexpr std::string_view kOctflipVersion = "octflip " KIVRO_VERSION "\n";
 
 }  // namespace
 
-ConventionRequest RequestedConvention(int argc, const char* const* argv) {
-  if (argc != 2) return ConventionRequest::None;
-  const std::string_view argument = argv[1];
-  if (argument == "--help" || argument == "-h") return ConventionRequest::Help;
-  if (argument == "--version") return ConventionRequest::Version;
-  return ConventionRequest::None;
-}
-
-std::optional<int> AnswerConvention(int argc, const char* const* argv, std::string_view help,
-                                    std::string_view version) {
-  const ConventionRequest request = RequestedConvention(argc, argv);
-  if (request == ConventionRequest::None) return std::nullopt;
-  const std::string_view text = request == ConventionRequest::Help ? help : version;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return std::fflush(stdout) == 0 && written ? 0 : 1;
-}
-
 std::string_view KivroHelpText() { return kKivroHelp; }
 std::string_view KivroVersionText() { return kKivroVersion; }
-std::string_view OctflipHelpText() { return kOctflipHelp; }
-std::string_view OctflipVersionText() { return kOctflipVersion; }
 
 }  // namespace kivro

@@ -1,4 +1,4 @@
-#include "host/files/posix_std_handles.h"
+#include "host/octflip/posix_std_handles.h"
 
 #include <unistd.h>
 

@@ -9,13 +9,14 @@
 #include "console/console.h"
 #include "console/exit_chain.h"
 #include "engine/player_state.h"
+#include "host/common/program_conventions.h"
 #include "host/common/standard_descriptors.h"
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
-#include "host/files/program_conventions.h"
 #include "host/sound/speaker_on_demand.h"
 #include "host/terminal/host_console.h"
 #include "player/player.h"
+#include "programs/kivro/help_texts.h"
 
 int main(int argc, char** argv) {
   kivro::OpenClosedStandardDescriptors();

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/devices.h"
-#include "host/files/sound_file_writer.h"
+#include "host/export/sound_file_writer.h"
 
 namespace kivro {
 

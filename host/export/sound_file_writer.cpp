@@ -1,4 +1,4 @@
-#include "host/files/sound_file_writer.h"
+#include "host/export/sound_file_writer.h"
 
 #include <sndfile.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "host/files/buffered_descriptor.h"
+#include "host/export/buffered_descriptor.h"
 #include "host/sound/pcm16.h"
 
 namespace kivro {

@@ -1,4 +1,4 @@
-#include "host/files/atomic_output_file.h"
+#include "host/export/atomic_output_file.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,5 +1,5 @@
 #pragma once
-// The Linux conventions of the two programs' command lines, kept apart from
+// The Linux conventions of the programs' command lines, kept apart from
 // the DOS rules of start-up: `--help` (or `-h`) and `--version`, as the one
 // argument, ask for a text on standard output and exit code 0. Every other
 // command line goes on to the program as it always did.
@@ -20,11 +20,5 @@ ConventionRequest RequestedConvention(int argc, const char* const* argv);
 // as into a full disk). Nothing for any other command line.
 std::optional<int> AnswerConvention(int argc, const char* const* argv, std::string_view help,
                                     std::string_view version);
-
-// The texts (UTF-8, LF line ends), each ending with a line end.
-std::string_view KivroHelpText();
-std::string_view KivroVersionText();
-std::string_view OctflipHelpText();
-std::string_view OctflipVersionText();
 
 }  // namespace kivro

@@ -1,6 +1,6 @@
-#include "host/files/sound_file_render.h"
+#include "host/export/sound_file_render.h"
 
-#include "host/files/atomic_output_file.h"
+#include "host/export/atomic_output_file.h"
 #include "host/sound/offline_speaker.h"
 
 namespace kivro {

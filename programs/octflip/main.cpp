@@ -3,10 +3,11 @@
 // --help or --version.
 #include <optional>
 
+#include "host/common/program_conventions.h"
 #include "host/common/standard_descriptors.h"
-#include "host/files/posix_std_handles.h"
-#include "host/files/program_conventions.h"
+#include "host/octflip/posix_std_handles.h"
 #include "octflip/filter_run.h"
+#include "programs/octflip/help_texts.h"
 
 int main(int argc, char** argv) {
   kivro::OpenClosedStandardDescriptors();

@@ -7,10 +7,10 @@
 #include "export/run_export.h"
 #include "host/common/charset_converter.h"
 #include "host/common/standard_descriptors.h"
-#include "host/files/atomic_output_file.h"
+#include "host/export/atomic_output_file.h"
+#include "host/export/sound_file_render.h"
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
-#include "host/files/sound_file_render.h"
 #include "host/terminal/cell_glyphs.h"
 #include "host/terminal/screen_text.h"
 

@@ -1,0 +1,12 @@
+#pragma once
+// kivro's answers to --help and --version (UTF-8, LF line ends), each
+// ending with a line end.
+
+#include <string_view>
+
+namespace kivro {
+
+std::string_view KivroHelpText();
+std::string_view KivroVersionText();
+
+}  // namespace kivro
