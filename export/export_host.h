@@ -1,7 +1,7 @@
 #pragma once
 // What kivro-export needs of the host: the DOS operations the player finds
-// and reads scores with, text conversion, and the output files. The program's
-// main.cpp gives the Linux ones; tests give their own.
+// and reads scores with, text conversion, and the output files. The program
+// (programs/kivro-export/main.cpp) gives the Linux ones; tests give their own.
 
 #include <string>
 #include <string_view>
