@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installing and packaging: `cmake --install` into a fresh prefix puts the
-# programs, every man page of man/, the documentation, the demo scores and
-# the bash completion in place; the installed kivro plays a score (UTF-8,
+# three programs, every man page of man/, the documentation, the demo scores
+# and the bash completion in place; the installed kivro plays a score (UTF-8,
 # LF line ends, a long name) from its own prefix, without a terminal; the
 # completion offers score files; `cpack -G DEB` makes a .deb with the same
 # files under /usr, whose dependencies name the package of every library
@@ -19,7 +19,8 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "install"; }
 
 # The files it must hold, and nothing beside them but further programs.
-expected=(bin/kivro bin/octflip share/bash-completion/completions/kivro share/doc/kivro/README.md)
+expected=(bin/kivro bin/octflip bin/kivro-export share/bash-completion/completions/kivro
+  share/doc/kivro/README.md)
 for page in "$source"/man/*.1; do expected+=("share/man/man1/$(basename "$page").gz"); done
 for doc in "$source"/docs/*.md; do expected+=("share/doc/kivro/$(basename "$doc")"); done
 for score in "$source"/examples/*.mml; do expected+=("share/kivro/examples/$(basename "$score")"); done
@@ -30,7 +31,9 @@ missing=$(comm -23 "$work/expected" "$work/installed")
 extra=$(comm -13 "$work/expected" "$work/installed" | grep -v '^bin/' || true)
 [ -z "$extra" ] || fail "installed beside the expected files: $extra"
 if grep -E '^bin/.*(test|bench|fuzz|check)' "$work/installed"; then fail "a test program is installed"; fi
-[ -x "$prefix/bin/kivro" ] && [ -x "$prefix/bin/octflip" ] || fail "the programs are not executable"
+for program in kivro octflip kivro-export; do
+  [ -x "$prefix/bin/$program" ] || fail "$program is not executable"
+done
 
 # The man pages render without a warning.
 for page in "$prefix"/share/man/man1/*.gz; do
@@ -70,7 +73,7 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./usr/||' | sort >"
 diff "$work/installed" "$work/packaged" >/dev/null || fail "the package differs: $(diff "$work/installed" "$work/packaged")"
 depends=$(dpkg-deb -f "$deb" Depends)
 [ "$(dpkg-deb -f "$deb" Package)" = kivro ] || fail "package name"
-for program in kivro octflip; do
+for program in kivro octflip kivro-export; do
   for library in $(objdump -p "$build/$program" | awk '$1 == "NEEDED" {print $2}'); do
     path=$(ldd "$build/$program" | awk -v l="$library" '$1 == l {print $3}')
     owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null ||
