@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# Fails when a core folder includes anything under host/: the core knows
-# nothing of Linux; only the programs (programs/) bind the two halves.
+# Fails when an include goes against programs -> host -> core: the core
+# includes nothing under host/ or programs/ (it knows nothing of Linux), the
+# host nothing under programs/; only the programs bind the two halves.
 # Argument: the source root (default: this checkout).
 set -uo pipefail
 root=${1:-"$(dirname "$0")/.."}
 core="console panels engine player octflip errors export"
 found=0
-for folder in $core; do
-  [ -d "$root/$folder" ] || continue
-  while IFS= read -r hit; do
-    echo "layering: the core includes the host: $hit" >&2
-    found=1
-  done < <(grep -rnE --include='*.cpp' --include='*.h' \
-             '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^">]*/)?host/' "$root/$folder")
-done
+
+# forbid <folders> <top folders they may not include, as "a|b"> <what it means>
+forbid() {
+  local folder hit
+  for folder in $1; do
+    [ -d "$root/$folder" ] || continue
+    while IFS= read -r hit; do
+      echo "layering: $3: $hit" >&2
+      found=1
+    done < <(grep -rnE --include='*.cpp' --include='*.h' \
+               "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]([^\">]*/)?($2)/" "$root/$folder")
+  done
+}
+forbid "$core" "host|programs" "the core includes the host or a program"
+forbid host programs "the host includes a program"
 exit $found

@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
-# The layering check fails on a core file that includes a host header (in
-# either spelling, through a relative path, and in a core folder's main.cpp),
-# and passes a program that binds the two and a clean tree.
+# The layering check fails on a core file that includes a host or program
+# header (in either spelling, through a relative path, and in a core folder's
+# main.cpp) and on a host file that includes a program's, and passes a clean
+# tree, whose program includes the host and the core.
 set -euo pipefail
 check=$1
 tree=$(mktemp -d "${TMPDIR:-/tmp}/kivro-layering.XXXXXX")
 trap 'rm -rf "$tree"' EXIT
 mkdir -p "$tree/engine" "$tree/player" "$tree/programs/kivro" "$tree/host/sound"
 printf '#include "console/console.h"\n' > "$tree/engine/mml.cpp"
-printf '#include "host/sound/tone.h"\n' > "$tree/programs/kivro/main.cpp"
+printf '#include "console/devices.h"\n' > "$tree/host/sound/tone.h"
+printf '#include "host/sound/tone.h"\n#include "player/player.h"\n' > "$tree/programs/kivro/main.cpp"
 bash "$check" "$tree" || { echo "a clean tree failed the check"; exit 1; }
 
 for planted in 'engine/planted.h:#include "host/sound/tone.h"' \
                'engine/planted.h:#  include <host/terminal/sgr.h>' \
                'engine/planted.h:#include "../host/files/host_dos.h"' \
-               'player/main.cpp:#include "host/sound/tone.h"'; do
+               'player/main.cpp:#include "host/sound/tone.h"' \
+               'engine/planted.h:#include "programs/kivro/help_texts.h"' \
+               'host/sound/planted.h:#include "programs/kivro/help_texts.h"'; do
   file=${planted%%:*}
   printf '%s\n' "${planted#*:}" > "$tree/$file"
   if bash "$check" "$tree" 2>/dev/null; then
