@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Checks of an installed prefix and of the Debian package, shared by the
 # install test and scripts/test-user-routes.sh. Source it; each check ends the
 # script with "FAIL: ..." on the first fault.
