@@ -14,7 +14,7 @@ export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # No sound server answers there: the programs play silently, even on a desk.
 export PULSE_SERVER="unix:$work/no-sound-server"
 . tests/e2e/install/install_checks.sh
-release=build-release # the Makefile's RELEASE_BUILD
+release="build-release" # the Makefile's RELEASE_BUILD
 started=$SECONDS
 step() { echo "== $* (at $((SECONDS - started)) s)"; }
 quietly() { "$@" >"$work/step.log" 2>&1 || { cat "$work/step.log"; fail "$*"; }; }

@@ -56,8 +56,8 @@ for case in "${cases[@]}"; do
   if [ "$how" != none ] && [ "$status" -eq 0 ]; then
     [ -e "$work/released" ] || fail "$case: returned while the lock was held"
   fi
-  if [ "$status" -ne 0 ]; then
-    [ "$took" -ge "$wait" ] && [ "$took" -lt "$held" ] || fail "$case: gave up after $took s"
+  if [ "$status" -ne 0 ] && { [ "$took" -lt "$wait" ] || [ "$took" -ge "$held" ]; }; then
+    fail "$case: gave up after $took s"
   fi
 done
 echo "ok: ${#cases[@]} cases"
