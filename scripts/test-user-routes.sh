@@ -3,14 +3,17 @@
 # `make test`: `make release` (warnings left warnings), `make install` into a
 # temporary prefix whose programs then export, flip and play the demo
 # scores, `make package` and its .deb, and `make play`, which fails for a
-# score that is not there. It writes only in the clone (build-release/,
-# build/) and one temporary folder. JOBS is passed on to make.
+# score that is not there and succeeds when ESC stops it in a terminal. It
+# writes only in the clone (build-release/, build/) and one temporary folder.
+# JOBS is passed on to make.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
+# A private terminal for `make play` (tests/e2e/lib.sh); it sets the locale.
+. tests/e2e/lib.sh
+e2e_init routes
 work=$(mktemp -d "${TMPDIR:-/tmp}/kivro-routes-XXXXXX")
-trap 'rm -rf "$work"' EXIT
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
+trap 'e2e_cleanup; rm -rf "$work"' EXIT
 # No sound server answers there: the programs play silently, even on a desk.
 export PULSE_SERVER="unix:$work/no-sound-server"
 . tests/e2e/install/install_checks.sh
@@ -59,6 +62,12 @@ make --no-print-directory play SCORE="$work/no such score" </dev/null >"$work/pl
 [ "$rc" -ne 0 ] || fail "make play of a missing score succeeded: $(cat "$work/play.log")"
 grep -q "play\] Error 1$" "$work/play.log" || fail "kivro's status not passed on: $(cat "$work/play.log")"
 quietly make --no-print-directory play SCORE="$work/opening.mml"
+# ESC stops listening: make play succeeds.
+e2e_run "$source_dir" make --no-print-directory play SCORE=examples/kanki.mml
+e2e_wait_for "演奏中" 60
+e2e_send Escape
+e2e_wait_exit 10
+e2e_expect_exit 0
 
 echo "ok: the user's routes in $((SECONDS - started)) s; $(wc -l <"$work/installed") files installed;" \
   "Depends: $depends"
