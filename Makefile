@@ -5,6 +5,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own.
 # `make install PREFIX=...` and `make package` (a .deb) build a
 # release of the programs alone in a folder of their own.
+# Warnings are errors (KIVRO_WERROR) in the developer targets alone: test,
+# test-sanitize, bench. A user's build (play, release, install, package)
+# leaves them warnings, so a newer compiler never stops it.
 BUILD ?= build
 SCORE ?= examples/sakura.mml
 JOBS ?= $(shell nproc)
@@ -19,19 +22,30 @@ all: build
 deps:
 	@bash scripts/install-deps.sh
 
+# Empty for `make play`, which keeps what the build folder has (off when new).
+DEVELOPER_FLAGS ?=
+test bench: DEVELOPER_FLAGS = -DKIVRO_WERROR=ON
+
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(DEVELOPER_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
 programs: configure
+	@echo "building kivro in $(BUILD)/ (the first time takes a minute)"
 	@cmake --build $(BUILD) -j $(JOBS) --target kivro octflip kivro-export >$(BUILD)/programs.log 2>&1 \
 	  || { cat $(BUILD)/programs.log; exit 1; }
 
-# ESC (exit code 1) is an ordinary way to stop listening, not a failure.
+# ESC (exit code 1) is an ordinary way to stop listening, not a failure. A
+# score not found ends kivro with 1 as well, so kivro-export, which finds a
+# score as kivro does, tells the two apart first; any other status is passed on.
 play: programs
-	@./$(BUILD)/kivro "$(SCORE)" || [ $$? -eq 1 ]
+	@if ./$(BUILD)/kivro-export "$(SCORE)" --events -o - >/dev/null 2>&1; then \
+	  ./$(BUILD)/kivro "$(SCORE)" || { rc=$$?; [ $$rc -eq 1 ] || exit $$rc; }; \
+	else \
+	  ./$(BUILD)/kivro "$(SCORE)"; \
+	fi
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -42,7 +56,7 @@ test: build
 # timings under the sanitizers mean nothing.
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVRO_SANITIZE=ON \
-	  -DKIVRO_BUILD_BENCH=OFF >/dev/null
+	  -DKIVRO_WERROR=ON -DKIVRO_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) -- --no-print-directory
 	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
@@ -70,7 +84,7 @@ format:
 
 release: deps
 	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DKIVRO_BUILD_TESTS=OFF \
-	  -DKIVRO_BUILD_BENCH=OFF >/dev/null
+	  -DKIVRO_BUILD_BENCH=OFF -DKIVRO_WERROR=OFF >/dev/null
 	@cmake --build $(RELEASE_BUILD) -j $(JOBS) >$(RELEASE_BUILD)/build.log 2>&1 \
 	  || { cat $(RELEASE_BUILD)/build.log; exit 1; }
 

@@ -19,13 +19,22 @@ std::string LengthWithMarks(const TimedNote& note) {
   return std::to_string(note.length) + (note.dotted ? "." : "") + (note.triplet ? "~" : "");
 }
 
+// Built by appends: GCC 12 at -O3 warns falsely (-Wrestrict) on a literal
+// prepended to a std::string.
 std::string NoteText(const TimedNote& note) {
-  const std::string waited = " " + std::to_string(note.ms);
-  if (note.note == 0) return "rest " + LengthWithMarks(note) + waited;
-  if (note.hz == 0)
-    return "silent " + std::to_string(note.note) + " " + LengthWithMarks(note) + waited;
-  return "note " + std::to_string(note.note) + " " + NoteName(note.note) + " " +
-         std::to_string(note.hz) + " " + LengthWithMarks(note) + waited;
+  std::string text;
+  if (note.note == 0) {
+    text.append("rest");
+  } else if (note.hz == 0) {
+    text.append("silent ").append(std::to_string(note.note));
+  } else {
+    text.append("note ").append(std::to_string(note.note));
+    text.append(" ").append(NoteName(note.note));
+    text.append(" ").append(std::to_string(note.hz));
+  }
+  text.append(" ").append(LengthWithMarks(note));
+  text.append(" ").append(std::to_string(note.ms));
+  return text;
 }
 
 }  // namespace

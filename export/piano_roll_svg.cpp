@@ -147,7 +147,9 @@ void AppendTempos(std::string& out, const ScoreTimeline& timeline, const PianoRo
     const std::string x = Number(layout.X(tempo.atMs));
     out += "<line class=\"tempo-mark\" x1=\"" + x + "\" y1=\"" + Number(kRollBottom) + "\" x2=\"" +
            x + "\" y2=\"" + Number(kTempoLaneY + 2) + "\" stroke=\"#ffa040\"/>\n";
-    const std::string label = "T" + std::to_string(tempo.tempo);
+    // Appended: "T" + std::string draws a false -Wrestrict from GCC 12 at -O3.
+    std::string label = "T";
+    label.append(std::to_string(tempo.tempo));
     if (layout.X(tempo.atMs) < labelEnd) continue;
     labelEnd = layout.X(tempo.atMs) + 2 + TextWidth(label, kFontSize) + 4;
     out += "<text class=\"tempo\" data-ms=\"" + std::to_string(tempo.atMs) + "\" x=\"" +
