@@ -47,8 +47,8 @@ std::int64_t DisplayPhases::Present(std::int64_t nowNs) {
   return presenter_ ? presenter_->Present(nowNs) : AudioTimeline::kNever;
 }
 
-void DisplayPhases::PresentNewest() {
-  if (presenter_) presenter_->ShowNewest();
+void DisplayPhases::FinishPresentation(bool atTheirTime, FinalWaitClock& clock) {
+  if (presenter_) kivro::FinishPresentation(*presenter_, atTheirTime, clock);
 }
 
 void DisplayPhases::TextWritten(std::string_view bytes, bool kanjiMode) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/console_listener.h"
+#include "host/present/final_presentation.h"
 #include "host/present/screen_presenter.h"
 #include "host/terminal/cell_glyphs.h"
 #include "host/terminal/sgr.h"
@@ -50,9 +51,8 @@ class DisplayPhases : public ConsoleListener {
   void FollowAudio(const AudioTimeline& timeline, std::function<std::int64_t()> nowNs);
   // Shows the changes that are due; returns when the next one is.
   std::int64_t Present(std::int64_t nowNs);
-  // Shows the newest change at once, dropping the others.
-  void PresentNewest();
-  bool PresentationPending() const { return presenter_ && presenter_->Pending(); }
+  // The changes still waiting at the end (see FinishPresentation).
+  void FinishPresentation(bool atTheirTime, FinalWaitClock& clock);
   // Runs once, before the first ClearScreen (the screen is then set up for
   // playback, and taken when it is offered).
   void SetBeforeFirstClear(std::function<void()> before) { beforeFirstClear_ = std::move(before); }

@@ -1,21 +1,16 @@
 #include "host/terminal/host_console.h"
 
-#include <time.h>
-
-#include <algorithm>
-#include <atomic>
 #include <cstdlib>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "console/exit_chain.h"
 #include "console/stop_key.h"
+#include "host/common/monotonic_time.h"
 #include "host/common/write_all.h"
 #include "host/terminal/cell_glyphs.h"
 #include "host/terminal/display_phases.h"
-#include "host/common/monotonic_time.h"
 #include "host/terminal/monotonic_clock.h"
+#include "host/terminal/resume_and_resize.h"
 #include "host/terminal/signal_guard.h"
 #include "host/terminal/terminal_device.h"
 #include "host/terminal/terminal_keyboard.h"
@@ -35,37 +30,6 @@ HostConsoleOptions HostConsoleOptions::FromEnvironment() {
   return options;
 }
 
-// The console's listener that reaches the display under its lock: the screen
-// may be shown from the sound's threads at the same time (see FollowAudio).
-class LockedListener : public ConsoleListener {
- public:
-  LockedListener(ConsoleListener& inner, std::recursive_mutex& lock) : inner_(inner), lock_(lock) {}
-  void TextWritten(std::string_view bytes, bool kanjiMode) override {
-    const std::lock_guard hold(lock_);
-    inner_.TextWritten(bytes, kanjiMode);
-  }
-  void CursorMoved(int x, int y) override {
-    const std::lock_guard hold(lock_);
-    inner_.CursorMoved(x, y);
-  }
-  void ScreenCleared() override {
-    const std::lock_guard hold(lock_);
-    inner_.ScreenCleared();
-  }
-  void ScreenChanged(const TextScreen& screen, int cursorX, int cursorY) override {
-    const std::lock_guard hold(lock_);
-    inner_.ScreenChanged(screen, cursorX, cursorY);
-  }
-  void Bell() override {
-    const std::lock_guard hold(lock_);
-    inner_.Bell();
-  }
-
- private:
-  ConsoleListener& inner_;
-  std::recursive_mutex& lock_;
-};
-
 // The console and its devices, and the session: what Start sets up, each step
 // with its undo, given back last in first out by Restore (the end of the
 // program, ESC, a break or termination, a fatal error and an exception all
@@ -81,11 +45,8 @@ struct HostConsole::State {
         clock([this] { Wake(); }),
         keys(
             terminal.get(), [this] { Wake(); }, [this] { clock.ForgetDeadline(); }) {
-    console.SetListener(&lockedDisplay);
-    // Signals are acted on by the player's thread alone.
-    display.SetBeforeFrame([this] {
-      if (OnPlayerThread()) ServiceSignals();
-    });
+    console.SetListener(&display);
+    display.SetBeforeFrame([this] { ServiceSignals(); });
     if (terminal) {
       const TerminalSize size = terminal->Size();
       display.SetTerminalSize(size.columns, size.rows);
@@ -107,7 +68,6 @@ struct HostConsole::State {
 
   // On the way out output waits for a reader only briefly (see OutputWaits).
   bool Ending() const { return leaving || EndRequested() || ExitInProgress(); }
-  bool OnPlayerThread() const { return std::this_thread::get_id() == playerThread; }
 
   // Acts on what the signal handlers recorded: a break or termination ends
   // the program, a resize or a resume redraws the whole screen.
@@ -116,28 +76,36 @@ struct HostConsole::State {
     CheckUserBreak();
   }
 
+  // The terminal's part in a resume or resize.
+  struct RetakableTerminal : ResumableTerminal {
+    explicit RetakableTerminal(State& state) : s(state) {}
+    bool InForeground() override { return InForegroundOf(s.terminal->Fd()); }
+    void StopUntilForeground() override { kivro::StopUntilForeground(); }
+    void TakeBack() override {
+      s.terminal->EnterRawMode();
+      TerminalTakenBack();
+      s.display.RetakeScreen();
+    }
+    void RedrawAtSize() override {
+      const TerminalSize size = s.terminal->Size();
+      s.display.SetTerminalSize(size.columns, size.rows);
+      s.display.Redraw();
+    }
+    State& s;
+  };
+
+  struct SystemWaitClock : FinalWaitClock {
+    std::int64_t NowNs() override { return MonotonicNs(); }
+    void SleepUntilNs(std::int64_t deadlineNs) override { kivro::SleepUntilNs(deadlineNs); }
+    bool BreakPending() override { return UserBreakPending(); }
+  };
+
   // Requests are acted on only while the session's handlers are installed.
   void ServiceSignals() {
     const bool resumed = TakeResumeRequest();
     const bool resized = TakeResizeRequest();
     if (!terminal || !signals) return;
-    const std::lock_guard hold(displayLock);
-    // On the way out the terminal is not taken again: a stopped program
-    // that is ended leaves it to the shell.
-    if (resumed && !Ending()) {
-      // Sent on in the background (a shell's bg): the terminal is the
-      // shell's, so wait stopped until the shell gives it back (fg).
-      if (!InForegroundOf(terminal->Fd())) StopUntilForeground();
-      if (!InForegroundOf(terminal->Fd())) return;  // not ours: drawn again at the next resume
-      terminal->EnterRawMode();
-      TerminalTakenBack();
-      display.RetakeScreen();
-    }
-    if (resized || resumed) {
-      const TerminalSize size = terminal->Size();
-      display.SetTerminalSize(size.columns, size.rows);
-      display.Redraw();
-    }
+    ActOnResumeAndResize(resumed, resized, Ending(), retakable);
   }
 
   // What a crash writes and puts back: the screen while it is taken, and the
@@ -146,32 +114,11 @@ struct HostConsole::State {
     ArmEmergencyRestore(terminal->Fd(), display.EmergencyText(), &terminal->SavedModes());
   }
 
-  // Before the screen is given back: the changes still waiting are shown,
-  // at their time at the normal end (within a bound), else the newest at once.
+  // Before the screen is given back: the changes still waiting are shown.
   void FinishPresentation() {
-    if (ExitInProgress() && EndingExitCode() == 0) {
-      const std::int64_t latest = MonotonicNs() + kLongestFinalWaitNs;
-      for (std::int64_t now = MonotonicNs(); PresentationPending() && now < latest;
-           now = MonotonicNs()) {
-        if (UserBreakPending()) break;
-        std::int64_t until = latest;
-        {
-          const std::lock_guard hold(displayLock);
-          until = std::min(display.Present(now), latest);
-          if (!display.PresentationPending()) break;
-        }
-        SleepUntilNs(until);
-      }
-    }
-    const std::lock_guard hold(displayLock);
-    display.PresentNewest();
+    SystemWaitClock systemClock;
+    display.FinishPresentation(ExitInProgress() && EndingExitCode() == 0, systemClock);
   }
-  bool PresentationPending() {
-    const std::lock_guard hold(displayLock);
-    return display.PresentationPending();
-  }
-  // The sound runs ahead by a fraction of a second; more is never waited for.
-  static constexpr std::int64_t kLongestFinalWaitNs = 1'500'000'000;
 
   void Start();
 
@@ -180,13 +127,12 @@ struct HostConsole::State {
   CellGlyphs glyphs;
   std::unique_ptr<TerminalDevice> terminal;  // null: plain output
   OutputWaits plainWaits;
-  // The session is being given back: set before the display's lock is
-  // taken, so that a write of another thread that holds it stops waiting.
-  std::atomic<bool> leaving = false;
-  const std::thread::id playerThread = std::this_thread::get_id();
-  std::recursive_mutex displayLock;  // the display and the terminal's output
+  // Set once the session is being given back: Restore gives it back outside
+  // the exit handlers too (an exception, the destructor), and output must
+  // then wait for a reader only briefly as well.
+  bool leaving = false;
   DisplayPhases display;
-  LockedListener lockedDisplay{display, displayLock};
+  RetakableTerminal retakable{*this};
   MonotonicClock clock;
   TerminalKeyboard keys;
   std::optional<SignalGuard> signals;
@@ -199,7 +145,6 @@ struct HostConsole::State {
     State* const linked = linked_;
     if (linked == nullptr) return;
     ExitProc = linked->predecessor;
-    linked->leaving = true;
     linked->session->Unwind();
   }
   static State* linked_;
@@ -246,7 +191,6 @@ void HostConsole::State::Start() {
   undo.Push([this] {
     leaving = true;
     FinishPresentation();
-    const std::lock_guard hold(displayLock);
     display.End();
     if (terminal) ArmEmergency();  // the screen is the shell's again: only the modes are left
   });
@@ -263,14 +207,9 @@ void HostConsole::FollowAudio(AudioTimeline& timeline, std::function<void()> bef
   s.display.FollowAudio(timeline, MonotonicNs);
   s.display.SetBeforeFirstClear(std::move(beforeScreen));
   // The sound's waits call it at every wake: a resume or resize is acted on
-  // then, not only at the next change of the screen. The sound's own
-  // threads call it too, at the same deadlines, and only show what is due,
-  // until the session is given back.
+  // then, not only at the next change of the screen.
   timeline.SetPresenter([&s](std::int64_t nowNs) {
-    const bool player = s.OnPlayerThread();
-    if (player) s.ServiceSignals();
-    const std::lock_guard hold(s.displayLock);
-    if (!player && s.leaving) return AudioTimeline::kNever;
+    s.ServiceSignals();
     return s.display.Present(nowNs);
   });
 }
@@ -282,7 +221,6 @@ bool HostConsole::FullScreen() const { return state_->display.FullScreen(); }
 bool HostConsole::AmbiguousWide() const { return state_->glyphs.AmbiguousWide(); }
 void HostConsole::Restore() {
   if (!state_->session) return;
-  state_->leaving = true;
   state_->session->Unwind();
 }
 

@@ -1,7 +1,6 @@
 #include "host/terminal/signal_guard.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,7 +20,6 @@ constexpr char kCancel = '\x18';
 volatile std::sig_atomic_t resizePending = 0;
 volatile std::sig_atomic_t resumePending = 0;
 volatile std::sig_atomic_t givenBack = 0;
-pthread_t ownerThread;
 
 struct EmergencyRestore {
   volatile std::sig_atomic_t armed = 0;
@@ -79,7 +77,6 @@ void Record(int signalNumber) {
     case SIGCONT: resumePending = 1; break;
     default: break;
   }
-  if (!pthread_equal(pthread_self(), ownerThread)) pthread_kill(ownerThread, signalNumber);
   errno = savedErrno;
 }
 
@@ -95,9 +92,9 @@ void StopByDefault(int signalNumber) {
   sigemptyset(&just);
   sigaddset(&just, signalNumber);
   sigset_t before;
-  pthread_sigmask(SIG_UNBLOCK, &just, &before);
+  sigprocmask(SIG_UNBLOCK, &just, &before);
   raise(signalNumber);
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   sigaction(signalNumber, &ours, nullptr);
 }
 
@@ -109,7 +106,6 @@ void Stop(int signalNumber) {
   }
   StopByDefault(signalNumber);
   resumePending = 1;
-  if (!pthread_equal(pthread_self(), ownerThread)) pthread_kill(ownerThread, SIGCONT);
   errno = savedErrno;
 }
 
@@ -172,7 +168,6 @@ bool KeepsInheritedIgnore(int signalNumber) noexcept {
 }
 
 SignalGuard::SignalGuard() {
-  ownerThread = pthread_self();
   for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
     const SignalAnswer answer = AnswerTo(signalNumber);
     const auto slot = static_cast<std::size_t>(signalNumber);

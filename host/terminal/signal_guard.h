@@ -4,9 +4,8 @@
 //
 // - Recorded only: Ctrl-C (SIGINT) a user break, SIGTERM and SIGHUP a
 //   termination, SIGWINCH a resize, SIGCONT a resume; the console acts on
-//   these at its next output or wake. A signal that another thread (an audio
-//   thread) catches is passed on to the thread that made the guard, so its
-//   sleeps and waits are cut short.
+//   these at its next output or wake (the signal cuts its sleeps and waits
+//   short).
 // - Stops (SIGTSTP, SIGTTIN, SIGTTOU): the terminal is given back (the
 //   emergency restore text and the saved modes), the program stops by the
 //   signal's default action, and when it goes on a resume is recorded, so

@@ -222,11 +222,20 @@ TEST_F(HostConsoleTest, AnExceptionGivesTerminalBackThroughTheDestructor) {
   EXPECT_EQ(ExitProc, nullptr);
 }
 
+// The test's own threads take no signal: the console's program has one
+// thread, so a signal sent to the process reaches the one that plays.
+void TakeNoSignals() {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+}
+
 // Sends `signalNumber` to the whole process once the main thread waits.
 class LateSignal {
  public:
   explicit LateSignal(int signalNumber)
       : thread_([signalNumber] {
+          TakeNoSignals();
           std::this_thread::sleep_for(std::chrono::milliseconds(50));
           kill(getpid(), signalNumber);
         }) {}
@@ -285,6 +294,7 @@ class SignalOnceWritesWait {
  public:
   explicit SignalOnceWritesWait(pid_t tid)
       : thread_([this, tid] {
+          TakeNoSignals();
           const std::string path = "/proc/self/task/" + std::to_string(tid) + "/syscall";
           for (int polls = 0, tries = 0; polls < 10 && tries < 2000; ++tries) {
             std::ifstream syscall(path);
