@@ -61,7 +61,10 @@ bool KeyAvailable() { return bound.keyboard->KeyAvailable(); }
 std::uint8_t ReadKey() { return bound.keyboard->ReadKey(); }
 void StartTone(std::uint16_t hz) { bound.speaker->StartTone(hz); }
 void StopTone() { bound.speaker->StopTone(); }
-void DelayMs(std::uint16_t ms) { bound.clock->DelayMs(ms); }
+void DelayMs(std::uint16_t ms) {
+  bound.clock->DelayMs(ms);
+  CheckUserBreak();  // a break or a termination cut the wait short
+}
 
 EmulatedConsole& ActiveConsole() { return Screen(); }
 Speaker& ActiveSpeaker() { return *bound.speaker; }

@@ -15,9 +15,6 @@ struct StreamPosition {
   // The first frame the server has not yet taken in: a write before it is
   // too late to be heard.
   std::int64_t readFrame = 0;
-  // Changes with every fresh answer of the server; the same answer run on
-  // at the stream's rate keeps it.
-  std::int64_t answer = 0;
 };
 
 // Why a stream was lost, and from when (CLOCK_MONOTONIC): the moment the
@@ -48,8 +45,8 @@ class WaitClock {
   virtual ~WaitClock() = default;
   // CLOCK_MONOTONIC in ns.
   virtual std::int64_t NowNs() = 0;
-  // Sleeps until `deadlineNs`, or less when a signal comes.
-  virtual void SleepUntilNs(std::int64_t deadlineNs) = 0;
+  // Sleeps until `deadlineNs`; false when a signal cut the sleep short.
+  virtual bool SleepUntilNs(std::int64_t deadlineNs) = 0;
 };
 
 }  // namespace kivro

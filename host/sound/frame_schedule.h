@@ -13,26 +13,14 @@ class FrameSchedule {
   // `rate` in frames per second.
   explicit FrameSchedule(int rate) : rate_(rate) {}
 
-  bool Started() const { return started_; }
   // Playback starts: schedule time 0 is stream frame `frame`.
   void Start(std::int64_t frame) {
     origin_ = frame;
     elapsedMs_ = 0;
-    started_ = true;
   }
   void Advance(std::uint32_t ms) { elapsedMs_ += ms; }
   // The frame of the present schedule time (rounded to the nearest frame).
   std::int64_t Now() const { return origin_ + FramesOf(elapsedMs_); }
-  // Keeps the schedule from pointing before `earliest` (the player was held
-  // up outside its waits): everything later moves by the same amount.
-  // Returns the frames moved, 0 when it was on time.
-  std::int64_t NotBefore(std::int64_t earliest) {
-    const std::int64_t late = earliest - Now();
-    if (late <= 0) return 0;
-    origin_ += late;
-    return late;
-  }
-  std::uint64_t ElapsedMs() const { return elapsedMs_; }
 
  private:
   std::int64_t FramesOf(std::uint64_t ms) const {
@@ -40,7 +28,6 @@ class FrameSchedule {
   }
 
   int rate_;
-  bool started_ = false;
   std::int64_t origin_ = 0;
   std::uint64_t elapsedMs_ = 0;
 };

@@ -1,7 +1,6 @@
 #include "host/sound/offline_speaker.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace kivro {
 
@@ -16,10 +15,7 @@ OfflineSpeaker::OfflineSpeaker(int rate, Sink sink)
       chunk_(kChunkFrames) {}
 
 void OfflineSpeaker::Take(const ToneEvent& event) {
-  // At most a start and its stop wait in the queue: each stop renders them.
-  const bool pushed = queue_.Push(event);
-  assert(pushed && "the offline queue never holds more than two events");
-  (void)pushed;
+  queue_.Push(event);
   // The stop is known before any frame of its tone is rendered, as it is
   // live, where the player runs far ahead of the sound.
   if (event.wave == nullptr) RenderTo(event.frame);

@@ -13,6 +13,7 @@
 
 #include "console/stop_key.h"
 #include "host/common/monotonic_time.h"
+#include "host/sound/server_timing.h"
 #include "host/sound/stream_clock_filter.h"
 
 namespace kivro {
@@ -20,10 +21,6 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr std::int64_t kMs = 1'000'000;
-// Timing updates: one at most this often, and one unanswered this long
-// means a frozen server.
-constexpr std::int64_t kTimingIntervalNs = 500 * kMs;
-constexpr std::int64_t kTimingDeadNs = 400 * kMs;
 
 std::int64_t FramesOfUsec(pa_usec_t usec) {
   return static_cast<std::int64_t>(usec * kRate / 1'000'000);
@@ -52,9 +49,7 @@ struct PulseStream::Impl {
   pa_mainloop* loop = nullptr;
   pa_context* context = nullptr;
   pa_stream* stream = nullptr;
-  std::int64_t lastTimingNs = 0;
-  std::int64_t timingAskedNs = 0;
-  bool timingInFlight = false;
+  TimingAsks asks;
   StreamClockFilter clock{kRate};
   // What the sink holds, and the way there of a write, by the last answer.
   std::int64_t readAheadFrames = 0;
@@ -121,7 +116,7 @@ struct PulseStream::Impl {
     interrupted = false;
     for (int hangUps = 0;;) {
       if (lost || hangUps > 1) return kivro::SleepUntilNs(deadlineNs);
-      if (timingInFlight) {
+      if (asks.Awaited()) {
         RunOnce(deadlineNs);
       } else {
         const int woken = SleepUnlessHungUp(deadlineNs);
@@ -146,25 +141,22 @@ struct PulseStream::Impl {
 
   static void TimingDone(pa_stream* s, int success, void* user) {
     auto& self = *static_cast<Impl*>(user);
-    // The server dates its answer by the wall clock; it is taken to ours
-    // by the two read side by side, the wall clock first: a hold-up between
-    // them can only make the answer look late, which the filter allows for.
     timeval wall{};
     gettimeofday(&wall, nullptr);
     const std::int64_t now = MonotonicNs();
-    self.timingInFlight = false;
-    self.lastTimingNs = now;
+    const std::int64_t askedNs = self.asks.AskedNs();
+    self.asks.Answered(now);
     const pa_timing_info* timing = success ? pa_stream_get_timing_info(s) : nullptr;
     if (timing == nullptr) return;
-    TimingAnswer answer;
-    answer.askedNs = self.timingAskedNs;
-    answer.answeredNs = now;
-    answer.datedNs = now - (WallNs(wall) - WallNs(timing->timestamp));
     // Without pre-buffering the read position runs on even while nothing is
     // queued (the server then says it is not playing).
-    answer.readFrame = timing->read_index / static_cast<std::int64_t>(sizeof(float));
-    answer.sinkDelayNs = static_cast<std::int64_t>(timing->sink_usec) * 1000;
-    self.clock.Add(answer);
+    const ServerTiming raw{WallNs(timing->timestamp),
+                           timing->read_index,
+                           static_cast<std::int64_t>(timing->sink_usec),
+                           static_cast<std::int64_t>(timing->transport_usec),
+                           WallNs(wall),
+                           now};
+    self.clock.Add(DatedAnswer(raw, askedNs, sizeof(float)));
     self.readAheadFrames = FramesOfUsec(timing->sink_usec + timing->transport_usec);
   }
 
@@ -187,8 +179,7 @@ struct PulseStream::Impl {
   // `nowNs` is taken before the request goes out: the server's position
   // is never older than it.
   void AskTiming(std::int64_t nowNs) {
-    timingAskedNs = nowNs;
-    timingInFlight = true;
+    asks.Asked(nowNs);
     Forget(pa_stream_update_timing_info(stream, &Impl::TimingDone, this));
   }
 
@@ -294,7 +285,7 @@ std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options
     return nullptr;
   }
   impl->AskTiming(MonotonicNs());
-  if (!impl->WaitUntil([&] { return impl->lastTimingNs != 0; }, deadline)) {
+  if (!impl->WaitUntil([&] { return impl->asks.EverAnswered(); }, deadline)) {
     whyNot = "the sound server does not answer";
     return nullptr;
   }
@@ -317,13 +308,11 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
                failedAt);
     return std::nullopt;
   }
-  if (s.timingInFlight) {
-    if (nowNs - s.timingAskedNs > kTimingDeadNs) {
-      // Frozen: nothing more is asked of it.
-      s.MarkLost("the sound server does not answer", s.timingAskedNs);
-      return std::nullopt;
-    }
-  } else if (nowNs - s.lastTimingNs > kTimingIntervalNs) {
+  if (s.asks.Frozen(nowNs)) {
+    s.MarkLost("the sound server does not answer", s.asks.AskedNs());
+    return std::nullopt;
+  }
+  if (s.asks.Due(nowNs)) {
     s.AskTiming(MonotonicNs());
     s.Pump();
   }
@@ -336,7 +325,6 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
   StreamPosition position;
   position.heardFrame = *heard;
   position.readFrame = *heard + s.readAheadFrames;
-  position.answer = s.lastTimingNs;
   return position;
 }
 
@@ -360,6 +348,6 @@ void PulseStream::Drop() {
 
 std::int64_t PulseStream::NowNs() { return MonotonicNs(); }
 
-void PulseStream::SleepUntilNs(std::int64_t deadlineNs) { impl_->SleepUntil(deadlineNs); }
+bool PulseStream::SleepUntilNs(std::int64_t deadlineNs) { return impl_->SleepUntil(deadlineNs); }
 
 }  // namespace kivro

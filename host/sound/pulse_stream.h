@@ -45,9 +45,9 @@ class PulseStream : public AudioStream, public WaitClock {
   void Write(std::int64_t at, std::span<const float> frames) override;
   void Drop() override;
   std::int64_t NowNs() override;
-  // Sleeps until `deadlineNs`, taking what the server sends meanwhile; less
-  // when a signal comes.
-  void SleepUntilNs(std::int64_t deadlineNs) override;
+  // Sleeps until `deadlineNs`, taking what the server sends meanwhile;
+  // false when a signal cut it short.
+  bool SleepUntilNs(std::int64_t deadlineNs) override;
 
  private:
   std::unique_ptr<Impl> impl_;

@@ -1,77 +1,76 @@
 #include "host/sound/speaker_on_demand.h"
 
-#include "host/sound/sound_output.h"
-
 namespace kivro {
 
-SpeakerOnDemand::SpeakerOnDemand(Clock& fallbackClock) : fallbackClock_(fallbackClock) {}
+SpeakerOnDemand::SpeakerOnDemand(Clock& fallbackClock, SoundOptions options)
+    : fallbackClock_(fallbackClock), options_(options) {}
 
-SpeakerOnDemand::~SpeakerOnDemand() {
-  if (output_) output_->StopPresenterThreads();
-}
+SpeakerOnDemand::~SpeakerOnDemand() { Close(); }
 
 bool SpeakerOnDemand::Open() {
   if (!tried_) {
     tried_ = true;
-    output_ = SoundOutput::Open(SoundOutputOptions{}, whyNoSound_);
-    if (output_) {
+    PulseStreamOptions streamOptions;
+    streamOptions.targetMs = options_.writeAhead.depthMs;
+    streamOptions.openTimeoutMs = options_.openTimeoutMs;
+    stream_ = PulseStream::Open(streamOptions, whyNoSound_);
+    if (stream_) {
       whyNoSound_.clear();
-      output_->SetPresenter(presenter_);
+      playing_.emplace(*stream_, *stream_, options_.writeAhead);
+      playing_->SetPresenter(presenter_);
     } else if (whyNoSound_.empty()) {
       whyNoSound_ = "no sound output";
     }
   }
-  return output_ != nullptr;
+  return playing_.has_value();
 }
 
 void SpeakerOnDemand::StartTone(std::uint16_t hz) {
-  if (Open()) output_->Speaker().StartTone(hz);
+  if (Open()) playing_->StartTone(hz);
 }
 
 void SpeakerOnDemand::StopTone() {
-  if (Open()) output_->Speaker().StopTone();
+  if (Open()) playing_->StopTone();
 }
 
 // Nothing was ever heard when the output was never opened.
 void SpeakerOnDemand::Silence() {
-  if (output_) output_->Speaker().Silence();
+  if (playing_) playing_->Silence();
 }
 
 void SpeakerOnDemand::DelayMs(std::uint16_t ms) {
   if (Open()) {
-    output_->Speaker().DelayMs(ms);
+    playing_->DelayMs(ms);
   } else {
     fallbackClock_.DelayMs(ms);
   }
 }
 
 std::optional<std::int64_t> SpeakerOnDemand::ScheduleFrame() const {
-  if (!output_) return std::nullopt;
-  return output_->Speaker().ScheduleFrame();
+  if (!playing_) return std::nullopt;
+  return playing_->ScheduleFrame();
 }
 
 std::int64_t SpeakerOnDemand::HeardNs(std::int64_t frame) const {
-  return output_ ? output_->Speaker().HeardNs(frame) : 0;
+  return playing_ ? playing_->HeardNs(frame) : 0;
 }
 
 void SpeakerOnDemand::SetPresenter(Presenter present) {
   presenter_ = std::move(present);
-  if (output_) output_->SetPresenter(presenter_);
+  if (playing_) playing_->SetPresenter(presenter_);
 }
 
 std::optional<SoundLoss> SpeakerOnDemand::Loss() const {
-  return output_ ? output_->Speaker().Loss() : closedLoss_;
+  return playing_ ? playing_->Loss() : closedLoss_;
 }
 
 void SpeakerOnDemand::Close() {
-  if (!output_) return;
+  if (!playing_) return;
   // The sound may be found lost while the last notes are heard out.
-  output_->Speaker().Finish();
-  closedLoss_ = output_->Speaker().Loss();
-  // The presenter's threads read the timeline through output_: they stop
-  // before it changes.
-  output_->StopPresenterThreads();
-  output_.reset();
+  playing_->Finish();
+  closedLoss_ = playing_->Loss();
+  playing_.reset();
+  stream_.reset();
 }
 
 }  // namespace kivro

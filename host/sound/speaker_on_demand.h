@@ -1,7 +1,8 @@
 #pragma once
-// The player's speaker, clock and audio timeline: the sound output once it
-// is opened (Open, or the first tone or wait), otherwise silent, with the
-// fallback clock for the waits and every screen change shown at once.
+// The player's speaker, clock and audio timeline on the host's sound server:
+// the stream and the write-ahead speaker on it, opened on demand (Open, or
+// the first tone or wait) and closed as one. Without a server it is silent,
+// the waits run on the fallback clock and every screen change shows at once.
 
 #include <cstdint>
 #include <memory>
@@ -10,16 +11,25 @@
 
 #include "console/devices.h"
 #include "host/present/audio_timeline.h"
+#include "host/sound/pulse_stream.h"
 #include "host/sound/sound_loss.h"
+#include "host/sound/write_ahead_speaker.h"
 
 namespace kivro {
 
-class SoundOutput;
+struct SoundOptions {
+  WriteAheadOptions writeAhead;
+  int openTimeoutMs = 1000;
+};
 
 class SpeakerOnDemand : public Speaker, public Clock, public AudioTimeline {
  public:
-  explicit SpeakerOnDemand(Clock& fallbackClock);
+  // `fallbackClock` must outlive the speaker.
+  explicit SpeakerOnDemand(Clock& fallbackClock, SoundOptions options = {});
+  // Lets the scheduled sound be heard (unless silenced or lost), then closes.
   ~SpeakerOnDemand() override;
+  SpeakerOnDemand(const SpeakerOnDemand&) = delete;
+  SpeakerOnDemand& operator=(const SpeakerOnDemand&) = delete;
 
   // Opens the sound output unless that was tried already; true when it plays.
   bool Open();
@@ -29,6 +39,8 @@ class SpeakerOnDemand : public Speaker, public Clock, public AudioTimeline {
   const std::string& WhyNoSound() const { return whyNoSound_; }
   // Set when the sound was lost while playing (known for certain once closed).
   std::optional<SoundLoss> Loss() const;
+  // The speaker on the open stream (its figures); nullptr while none is open.
+  WriteAheadSpeaker* Playing() { return playing_ ? &*playing_ : nullptr; }
 
   void StartTone(std::uint16_t hz) override;
   void StopTone() override;
@@ -41,11 +53,13 @@ class SpeakerOnDemand : public Speaker, public Clock, public AudioTimeline {
 
  private:
   Clock& fallbackClock_;
-  std::unique_ptr<SoundOutput> output_;
+  SoundOptions options_;
   bool tried_ = false;
   std::string whyNoSound_;
   std::optional<SoundLoss> closedLoss_;
   Presenter presenter_;
+  std::unique_ptr<PulseStream> stream_;       // the stream, and the clock the speaker sleeps on
+  std::optional<WriteAheadSpeaker> playing_;  // goes before the stream
 };
 
 }  // namespace kivro

@@ -46,8 +46,6 @@ void StreamClockFilter::Estimate(std::int64_t nowNs) {
   originNs_ = best;
 }
 
-std::optional<std::int64_t> StreamClockFilter::OriginNs() const { return originNs_; }
-
 std::optional<std::int64_t> StreamClockFilter::HeardFrameAt(std::int64_t nowNs) const {
   if (!originNs_) return std::nullopt;
   const std::int64_t since = nowNs - *originNs_;

@@ -48,8 +48,6 @@ class StreamClockFilter {
   void Add(const TimingAnswer& answer);
   // The frame heard at `nowNs`; nullopt before the first answer.
   std::optional<std::int64_t> HeardFrameAt(std::int64_t nowNs) const;
-  // When frame 0 was heard (the estimate); nullopt before the first answer.
-  std::optional<std::int64_t> OriginNs() const;
 
  private:
   struct Dated {

@@ -1,7 +1,7 @@
 #pragma once
 // Renders the speaker's square-wave tone as mono float frames from a queue
 // of tone events placed at exact frame positions. Pure: no device, no clock;
-// the audio callback and the offline tests drive it the same way.
+// the live speaker, the exporter and the tests drive it the same way.
 //
 // Times are frames of the stream (a 64-bit count from the stream's start).
 // A start event sounds from its frame on; a stop event ends the tone at its
@@ -10,9 +10,10 @@
 // heard as two while every onset stays exactly on its frame.
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <span>
 
-#include "host/sound/spsc_queue.h"
 #include "host/sound/square_wavetable.h"
 
 namespace kivro {
@@ -22,7 +23,22 @@ struct ToneEvent {
   const SquareWavetable* wave = nullptr;  // nullptr: stop the tone
 };
 
-using ToneEventQueue = SpscQueue<ToneEvent, 1024>;
+// Tone events in the order they are to be rendered, oldest first.
+class ToneEventQueue {
+ public:
+  void Push(const ToneEvent& event) { events_.push_back(event); }
+  std::optional<ToneEvent> Peek() const {
+    if (events_.empty()) return std::nullopt;
+    return events_.front();
+  }
+  void Pop() {
+    if (!events_.empty()) events_.pop_front();
+  }
+  std::size_t Size() const { return events_.size(); }
+
+ private:
+  std::deque<ToneEvent> events_;
+};
 
 class ToneRenderer {
  public:
@@ -39,7 +55,7 @@ class ToneRenderer {
   // A stop event is taken as soon as it is queued, so the articulation gap
   // can begin before the stop's frame; a start event is taken when its frame
   // is reached. Events whose frame has passed take effect at once (a late
-  // stop still ramps out, never cuts). Never allocates or blocks.
+  // stop still ramps out, never cuts).
   void Render(std::span<float> out, ToneEventQueue& events);
 
   std::int64_t Position() const { return position_; }

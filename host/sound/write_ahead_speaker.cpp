@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <span>
 
-#include "console/exit_chain.h"
-#include "console/stop_key.h"
-
 namespace kivro {
 namespace {
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // A whole top-up (the depth, at 48 kHz) goes to the server as one write.
 constexpr std::size_t kChunkFrames = 16384;
-constexpr std::int64_t kOddMs = 2;
-// A screen due within this long is shown before the stream is touched...
-constexpr std::int64_t kScreenFirstNs = 30'000'000;
-// ...while more than this is written ahead of the server.
-constexpr std::int64_t kLeastAheadMs = 100;
 }  // namespace
 
 WriteAheadSpeaker::WriteAheadSpeaker(AudioStream& stream, WaitClock& clock,
@@ -28,7 +20,8 @@ WriteAheadSpeaker::WriteAheadSpeaker(AudioStream& stream, WaitClock& clock,
       // The renderer takes every event at the next top-up: the queue never
       // holds more than a few.
       tones_(rate_, [this](const ToneEvent& event) { events_.Push(event); }),
-      chunk_(kChunkFrames) {
+      chunk_(kChunkFrames),
+      loop_(clock) {
   anchorNs_ = clock_.NowNs();
   Observe(anchorNs_);
 }
@@ -44,38 +37,9 @@ void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
     loss_ = SoundLoss{std::max<std::int64_t>(0, heard) * 1000 / rate_, loss.reason};
     return;
   }
-  // The server's time comes with jitter: the way there and back, and on a
-  // busy machine answers that lag the stream by up to tens of ms (the
-  // server's thread held up between taking its position and dating its
-  // answer). So a fresh answer within 2 ms moves the clock a quarter of the
-  // way (a drifting sink is still followed within seconds); one further off
-  // is set aside, and taken whole only when the next answer agrees with it
-  // (the stream really moved); the same answer seen again tells nothing new.
-  const std::int64_t predicted = HeardFrameAt(nowNs);
-  const std::int64_t error = position->heardFrame - predicted;
-  const bool fresh = position->answer != lastAnswer_;
-  lastAnswer_ = position->answer;
-  const auto odd = [this](std::int64_t frames) {
-    return frames > FramesOfMs(kOddMs) || frames < -FramesOfMs(kOddMs);
-  };
-  std::int64_t anchor = predicted;
-  if (!anchored_) {
-    anchor = position->heardFrame;
-  } else if (fresh && !odd(error)) {
-    anchor = predicted + error / 4;
-    setAsideError_.reset();
-  } else if (fresh && setAsideError_ && !odd(error - *setAsideError_)) {
-    anchor = position->heardFrame;
-    setAsideError_.reset();
-  } else if (fresh) {
-    setAsideError_ = error;
-  }
-  {
-    const std::lock_guard lock(clockLock_);
-    anchorFrame_ = anchor;
-    anchorNs_ = nowNs;
-  }
-  anchored_ = true;
+  // The stream's clock is already filtered: it is taken as it is.
+  anchorFrame_ = position->heardFrame;
+  anchorNs_ = nowNs;
   readAheadFrames_ = std::max<std::int64_t>(0, position->readFrame - position->heardFrame);
 }
 
@@ -84,7 +48,6 @@ std::int64_t WriteAheadSpeaker::HeardFrameAt(std::int64_t nowNs) const {
 }
 
 std::int64_t WriteAheadSpeaker::HeardNs(std::int64_t frame) const {
-  const std::lock_guard lock(clockLock_);
   return anchorNs_ + (frame + offset_ - anchorFrame_) * kNsPerSecond / rate_;
 }
 
@@ -98,11 +61,7 @@ void WriteAheadSpeaker::StartIfNeeded() {
   const std::int64_t now = clock_.NowNs();
   Observe(now);
   // Schedule frame 0 lies a little after the first frame a write still reaches.
-  const std::int64_t offset = HeardFrameAt(now) + readAheadFrames_ + FramesOfMs(options_.startLeadMs);
-  {
-    const std::lock_guard lock(clockLock_);
-    offset_ = offset;
-  }
+  offset_ = HeardFrameAt(now) + readAheadFrames_ + FramesOfMs(options_.startLeadMs);
   started_ = true;
 }
 
@@ -129,7 +88,6 @@ void WriteAheadSpeaker::TopUp(std::int64_t nowNs, std::int64_t goal) {
     // The player was held up longer than the stream was filled: the rest of
     // the score moves later, so nothing is lost or crammed.
     if (Sounding()) ++figures_.underruns;
-    const std::lock_guard lock(clockLock_);
     offset_ = read - written_;
   }
   const std::int64_t end = std::min(goal, read + FramesOfMs(options_.depthMs) - offset_);
@@ -154,56 +112,32 @@ void WriteAheadSpeaker::TopUp(std::int64_t nowNs, std::int64_t goal) {
   }
 }
 
-std::int64_t WriteAheadSpeaker::AheadFrames(std::int64_t nowNs) const {
-  return written_ + offset_ - (HeardFrameAt(nowNs) + readAheadFrames_);
-}
-
 std::int64_t WriteAheadSpeaker::LowMarkNs() const {
   const std::int64_t lowMark = FramesOfMs(options_.depthMs - options_.refillMs);
   const std::int64_t heard = written_ + offset_ - lowMark - readAheadFrames_;
   return anchorNs_ + (heard - anchorFrame_) * kNsPerSecond / rate_;
 }
 
-std::int64_t WriteAheadSpeaker::RunPresenter(std::int64_t nowNs) {
-  const std::int64_t due = presenter_ ? presenter_(nowNs) : kNever;
-  if (dueListener_) dueListener_(due);
-  return due;
+WriteAheadSpeaker::Figures WriteAheadSpeaker::Stats() const {
+  Figures figures = figures_;
+  figures.latestWakeNs = loop_.LatestWakeNs();
+  return figures;
 }
 
 void WriteAheadSpeaker::DelayMs(std::uint16_t ms) {
-  if (ms == 0) {
-    EndOnBreak();
-    return;
-  }
+  cutShort_ = false;
+  if (ms == 0) return;
   StartIfNeeded();
   tones_.Wait(ms);
   // A stop at the wait's end must reach the renderer before its
   // articulation gap and ramp are rendered.
   const std::int64_t goal = tones_.Now() - renderer_.ArticulationFrames() - renderer_.RampFrames();
-  for (;;) {
-    const std::int64_t now = clock_.NowNs();
-    // A due screen first: asking the server and writing to it take the
-    // library's lock, which its own thread may hold while a busy machine
-    // keeps it from running. So a screen due shortly is waited for before
-    // the stream is touched, while what is written holds out; the sound is
-    // far enough ahead to wait.
-    const std::int64_t screenDue = RunPresenter(now);
-    if (screenDue - now < kScreenFirstNs && AheadFrames(now) > FramesOfMs(kLeastAheadMs)) {
-      clock_.SleepUntilNs(screenDue);
-      figures_.latestWakeNs = std::max(figures_.latestWakeNs, clock_.NowNs() - screenDue);
-      EndOnBreak();
-      continue;
-    }
+  cutShort_ = !loop_.Run([&](std::int64_t now) -> std::optional<std::int64_t> {
     Observe(now);
     TopUp(now, goal);
-    const std::int64_t nextShow = RunPresenter(now);  // on the clock as corrected
-    if (written_ >= goal) break;
-    const std::int64_t deadline = std::min(LowMarkNs(), nextShow);
-    clock_.SleepUntilNs(deadline);
-    figures_.latestWakeNs = std::max(figures_.latestWakeNs, clock_.NowNs() - deadline);
-    EndOnBreak();
-  }
-  EndOnBreak();
+    if (written_ >= goal) return std::nullopt;
+    return LowMarkNs();
+  });
 }
 
 void WriteAheadSpeaker::Finish() {
@@ -214,23 +148,15 @@ void WriteAheadSpeaker::Finish() {
   const std::int64_t end = tones_.Now() + renderer_.RampFrames();
   const std::int64_t latest =
       clock_.NowNs() + static_cast<std::int64_t>(options_.depthMs + 500) * 1'000'000;
-  for (;;) {
-    const std::int64_t now = clock_.NowNs();
+  cutShort_ = !loop_.Run([&](std::int64_t now) -> std::optional<std::int64_t> {
     Observe(now);
-    if (silenced_) return;
+    if (silenced_) return std::nullopt;
     TopUp(now, end);
     const std::int64_t heardAt = HeardNs(end);
-    if (now >= latest || (written_ >= end && now >= heardAt)) return;
-    const std::int64_t refill = written_ < end ? LowMarkNs() : kNever;
-    clock_.SleepUntilNs(std::min({refill, heardAt, latest, RunPresenter(now)}));
-    if (UserBreakPending()) return;
-  }
-}
-
-void WriteAheadSpeaker::EndOnBreak() {
-  // The program is about to end: the rest of the sound must not be heard.
-  if (UserBreakPending() && !ExitInProgress()) Silence();
-  CheckUserBreak();
+    if (now >= latest || (written_ >= end && now >= heardAt)) return std::nullopt;
+    const std::int64_t refill = written_ < end ? LowMarkNs() : AudioTimeline::kNever;
+    return std::min({refill, heardAt, latest});
+  });
 }
 
 }  // namespace kivro

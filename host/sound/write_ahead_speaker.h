@@ -12,18 +12,17 @@
 // If the player is held up longer (the stream ran dry), the rest of the
 // score moves later by the excess, so no note is lost or crammed. If the
 // stream is lost (the server gone or frozen), playback goes on silently at
-// its own pace on the last known clock. Ctrl-C and termination signals cut a
-// wait short: the speaker falls silent and CheckUserBreak acts on them.
+// its own pace on the last known clock. A signal cuts a wait short (what it
+// means is the console's to act on); the schedule stays as it was.
 
 #include <cstdint>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "console/devices.h"
 #include "host/present/audio_timeline.h"
 #include "host/sound/audio_stream.h"
+#include "host/sound/playback_loop.h"
 #include "host/sound/sound_loss.h"
 #include "host/sound/tone_renderer.h"
 #include "host/sound/tone_scheduler.h"
@@ -62,18 +61,14 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   void DelayMs(std::uint16_t ms) override;
 
   std::optional<std::int64_t> ScheduleFrame() const override;
-  // May be called from other threads while the speaker plays.
   std::int64_t HeardNs(std::int64_t frame) const override;
-  void SetPresenter(Presenter present) override { presenter_ = std::move(present); }
-  // Told each deadline the presenter returns (the next screen's, or
-  // kNever), for threads that wake at it too.
-  void SetDueListener(std::function<void(std::int64_t)> listener) {
-    dueListener_ = std::move(listener);
-  }
+  void SetPresenter(Presenter present) override { loop_.SetPresenter(std::move(present)); }
+  // Whether a signal cut the last wait short.
+  bool CutShort() const { return cutShort_; }
 
   // Waits until the scheduled sound has been heard (on the last known clock
   // when the stream is lost; not at all when silenced; never longer than the
-  // depth and half a second).
+  // depth and half a second, nor past a signal).
   void Finish();
   // False once the stream is lost or silenced.
   bool Sounding() const { return !lost_ && !silenced_; }
@@ -81,7 +76,7 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   // Set once the stream is lost while sounding.
   const std::optional<SoundLoss>& Loss() const { return loss_; }
   int Rate() const { return rate_; }
-  const Figures& Stats() const { return figures_; }
+  Figures Stats() const;
 
  private:
   void Observe(std::int64_t nowNs);
@@ -89,12 +84,8 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   void StartIfNeeded();
   // Writes toward `goal` (a schedule frame); the frame written up to.
   void TopUp(std::int64_t nowNs, std::int64_t goal);
-  // Frames written ahead of the server's read position, on the clock.
-  std::int64_t AheadFrames(std::int64_t nowNs) const;
   // When the stream's fill falls to its low mark.
   std::int64_t LowMarkNs() const;
-  std::int64_t RunPresenter(std::int64_t nowNs);
-  void EndOnBreak();
   std::int64_t FramesOfMs(std::int64_t ms) const { return ms * rate_ / 1000; }
 
   AudioStream& stream_;
@@ -105,14 +96,10 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   ToneEventQueue events_;
   ToneScheduler tones_;
   std::vector<float> chunk_;
-  Presenter presenter_;
-  std::function<void(std::int64_t)> dueListener_;
+  PlaybackLoop loop_;
   Figures figures_;
   std::optional<SoundLoss> loss_;
 
-  // The clock below (offset_, anchorFrame_, anchorNs_) is written by the
-  // player thread under this lock and read under it by HeardNs.
-  mutable std::mutex clockLock_;
   // Schedule frames are the renderer's; stream frame = schedule frame + offset_.
   std::int64_t offset_ = 0;
   std::int64_t written_ = 0;  // schedule frames rendered so far
@@ -120,11 +107,8 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   std::int64_t anchorFrame_ = 0;
   std::int64_t anchorNs_ = 0;
   std::int64_t readAheadFrames_ = 0;  // the read position ahead of the heard one
-  bool anchored_ = false;
-  std::int64_t lastAnswer_ = 0;
-  // How far off the last fresh answer was, when it was set aside.
-  std::optional<std::int64_t> setAsideError_;
   bool started_ = false;
+  bool cutShort_ = false;
   bool silenced_ = false;
   bool lost_ = false;
 };

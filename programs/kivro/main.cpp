@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/exit_chain.h"
+#include "console/stop_key.h"
 #include "engine/player_state.h"
 #include "host/common/program_conventions.h"
 #include "host/common/standard_descriptors.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
         std::fwrite(report.data(), 1, report.size(), stdout);
         std::fflush(stdout);
       });
+  // A break or a termination ends the sound at once.
+  if (kivro::EndRequested()) speaker.Silence();
   speaker.Close();
   host.Restore();
   // Told once, where the shell's screen keeps it.

@@ -60,8 +60,8 @@ std::vector<float> LiveRendering(int rate, std::int64_t pauseMs) {
   ToneEventQueue queue;
   for (const Note& note : kNotes) {
     waves.push_back(std::make_unique<SquareWavetable>(note.hz, rate));
-    EXPECT_TRUE(queue.Push({frameAt(note.startMs), waves.back().get()}));
-    EXPECT_TRUE(queue.Push({frameAt(note.startMs + kNoteMs), nullptr}));
+    queue.Push({frameAt(note.startMs), waves.back().get()});
+    queue.Push({frameAt(note.startMs + kNoteMs), nullptr});
   }
   ToneRenderer renderer(rate);
   std::vector<float> out(static_cast<std::size_t>(frameAt(kScoreMs)));

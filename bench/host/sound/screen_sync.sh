@@ -3,9 +3,7 @@
 # score of 40 s (190 notes) on a pseudo-terminal while the sink is
 # recorded, every key's lighting is compared with its note's onset, and the
 # player's CPU time and peak memory over the whole run are reported.
-# Argument: the build folder. With KIVRO_SYNC_UNPRIVILEGED=1 kivro runs
-# without the right to a real-time priority (RLIMIT_RTPRIO 0, no
-# CAP_SYS_NICE), the benchmark's own readers as before.
+# Argument: the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/../../.."
 BUILD=${1:-build}
@@ -17,12 +15,6 @@ for _ in 1 2 3 4 5; do
   printf 'T90 L4 O3 CEGECEGE\r\n'
 done > "$work/score.mml"
 player=$(realpath "$BUILD/kivro")
-if [ "${KIVRO_SYNC_UNPRIVILEGED:-0}" = 1 ]; then
-  printf '#!/bin/sh\nexec setpriv --inh-caps=-all --bounding-set=-sys_nice -- %s "$@"\n' \
-    "prlimit --rtprio=0 -- $player" > "$work/unprivileged"
-  chmod +x "$work/unprivileged"
-  player=$work/unprivileged
-fi
 bash scripts/test-sound-server.sh run --no-record \
   "$BUILD/bench_screen_sync" "$player" "$work/score.mml" \
   "$(realpath "$BUILD/bench_key_write_stamps.so")"

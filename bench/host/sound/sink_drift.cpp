@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/sound/host_process.h"
+#include "host/common/monotonic_time.h"
 #include "host/sound/pulse_stream.h"
 
 int main(int argc, char** argv) {

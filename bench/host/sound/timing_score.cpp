@@ -18,8 +18,9 @@
 
 #include <cstdlib>
 
-#include "host/sound/host_process.h"
-#include "host/sound/sound_output.h"
+#include "console/virtual_devices.h"
+#include "host/common/monotonic_time.h"
+#include "host/sound/speaker_on_demand.h"
 
 namespace {
 
@@ -58,17 +59,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_timing_score SCHEDULE-FILE [DEPTH-MS]\n");
     return 2;
   }
-  kivro::SoundOutputOptions options;
+  kivro::SoundOptions options;
   if (argc == 3) options.writeAhead.depthMs = std::atoi(argv[2]);
   const std::int64_t wallStart = kivro::MonotonicNs();
-  std::string whyNot;
-  auto output = kivro::SoundOutput::Open(options, whyNot);
-  if (!output) {
-    std::fprintf(stderr, "no audio output: %s\n", whyNot.c_str());
+  kivro::VirtualClock noWaits;  // only without a server, which ends the run
+  kivro::SpeakerOnDemand output(noWaits, options);
+  if (!output.Open()) {
+    std::fprintf(stderr, "no audio output: %s\n", output.WhyNoSound().c_str());
     return 3;
   }
   const double openMs = static_cast<double>(kivro::MonotonicNs() - wallStart) / 1e6;
-  kivro::WriteAheadSpeaker* speaker = &output->Speaker();
+  kivro::WriteAheadSpeaker* speaker = output.Playing();
   std::ofstream schedule(argv[1]);
   std::vector<double> leadsMs;
   long atMs = 0;
@@ -98,9 +99,8 @@ int main(int argc, char** argv) {
     }
   }
   const kivro::WriteAheadSpeaker::Figures figures = speaker->Stats();
-  const kivro::GrantedWakeUps wakeUps = output->WakeUps();
   const bool lost = speaker->Lost();
-  output.reset();  // the last note heard, the stream closed
+  output.Close();  // the last note heard, the stream closed
   const double wallMs = static_cast<double>(kivro::MonotonicNs() - wallStart) / 1e6;
   const double cpu = CpuSeconds();
   const double playerCpu = CpuSeconds(RUSAGE_THREAD) - playerCpuStart;
@@ -117,12 +117,6 @@ int main(int argc, char** argv) {
       "ran dry %lld times\n",
       1000.0 * static_cast<double>(figures.leastAheadFrames) / speakerRate,
       static_cast<long long>(figures.topUps), static_cast<long long>(figures.underruns));
-  if (wakeUps.realTimePriority > 0) {
-    std::printf("player thread: SCHED_FIFO priority %d\n", wakeUps.realTimePriority);
-  } else {
-    std::printf("player thread: ordinary policy, slice %.1f ms\n",
-                static_cast<double>(wakeUps.sliceNs) / 1e6);
-  }
   std::printf("latest wake-up of a wait after its deadline: %.1f ms\n",
               static_cast<double>(figures.latestWakeNs) / 1e6);
   std::printf("wall time: %.1f ms for %ld ms of schedule (difference %.1f ms)\n", wallMs, atMs,

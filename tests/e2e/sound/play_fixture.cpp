@@ -20,7 +20,7 @@
 #include "console/virtual_devices.h"
 #include "engine/mml.h"
 #include "engine/player_state.h"
-#include "host/sound/sound_output.h"
+#include "host/sound/speaker_on_demand.h"
 #include "measure/sound_fixture.h"
 
 namespace {
@@ -53,13 +53,14 @@ class BusyKeyboard : public kivro::ScriptedKeyboard {
 int main(int argc, char** argv) {
   long busyMs = 0;
   if (argc == 3 && std::strcmp(argv[1], "--busy-ms") == 0) busyMs = std::atol(argv[2]);
-  std::string whyNot;
+  kivro::VirtualClock noWaits;  // only without a server, which ends the run
   const long openStart = MonotonicMs();
-  auto output = kivro::SoundOutput::Open({}, whyNot);
+  kivro::SpeakerOnDemand output(noWaits);
+  const bool opened = output.Open();
   std::printf("open_ms %ld\n", MonotonicMs() - openStart);
   std::fflush(stdout);
-  if (!output) {
-    std::fprintf(stderr, "no audio output: %s\n", whyNot.c_str());
+  if (!opened) {
+    std::fprintf(stderr, "no audio output: %s\n", output.WhyNoSound().c_str());
     return 3;
   }
   long totalMs = 0;
@@ -69,18 +70,18 @@ int main(int argc, char** argv) {
 
   kivro::EmulatedConsole screen;
   BusyKeyboard keys(busyMs);
-  kivro::WriteAheadSpeaker& speaker = output->Speaker();
+  kivro::WriteAheadSpeaker& speaker = *output.Playing();
   kivro::ConsoleBinding binding(screen, keys, speaker, speaker);
   kivro::InitConsole();
   kivro::InitEngine();
   for (const std::string& line : kivro::sound::FixtureMml()) kivro::PlayMmlLine(line);
   const bool lost = speaker.Lost();
   speaker.Finish();  // the last note heard
-  const kivro::WriteAheadSpeaker::Figures& figures = speaker.Stats();
+  const kivro::WriteAheadSpeaker::Figures figures = speaker.Stats();
   std::printf("underruns %lld\nleast_ahead_ms %lld\nlatest_wake_ms %lld\n",
               static_cast<long long>(figures.underruns),
               static_cast<long long>(figures.leastAheadFrames * 1000 / speaker.Rate()),
               static_cast<long long>(figures.latestWakeNs / 1'000'000));
-  output.reset();
+  output.Close();
   return lost ? 4 : 0;
 }

@@ -6,29 +6,38 @@
 #include <cstdio>
 #include <string>
 
+#include "console/console.h"
+#include "console/emulated_console.h"
 #include "console/exit_chain.h"
 #include "console/stop_key.h"
-#include "host/sound/sound_output.h"
+#include "console/virtual_devices.h"
+#include "host/sound/speaker_on_demand.h"
 
 namespace {
 void OnTerm(int signalNumber) { kivro::RequestTermination(signalNumber); }
 }  // namespace
 
 int main() {
-  std::string whyNot;
-  auto output = kivro::SoundOutput::Open({}, whyNot);
-  if (!output) return 3;
-  kivro::WriteAheadSpeaker* speaker = &output->Speaker();
+  kivro::VirtualClock noWaits;  // only without a server, which ends the run
+  kivro::SpeakerOnDemand output(noWaits);
+  if (!output.Open()) return 3;
+  kivro::WriteAheadSpeaker* speaker = output.Playing();
+  kivro::EmulatedConsole screen;
+  kivro::ScriptedKeyboard keys;
+  kivro::ConsoleBinding binding(screen, keys, *speaker, *speaker);
   struct sigaction action {};
   action.sa_handler = OnTerm;
   sigaction(SIGTERM, &action, nullptr);
-  return kivro::RunProgram(
+  const int code = kivro::RunProgram(
       [&] {
         speaker->StartTone(440);
         std::printf("waiting\n");
         std::fflush(stdout);
-        speaker->DelayMs(10000);
+        kivro::DelayMs(10000);
         speaker->StopTone();
       },
       [](std::string_view) {});
+  // The program is ending: nothing more may be heard.
+  if (kivro::EndRequested()) speaker->Silence();
+  return code;
 }

@@ -34,17 +34,5 @@ TEST(FrameSchedule, FramesComeFromTheRunningTotal) {
   }
 }
 
-TEST(FrameSchedule, AHoldUpMovesTheRestOfTheSchedule) {
-  FrameSchedule schedule(48000);
-  schedule.Start(0);
-  schedule.Advance(100);
-  EXPECT_EQ(schedule.NotBefore(4000), 0);  // on time: untouched
-  EXPECT_EQ(schedule.Now(), 4800);
-  EXPECT_EQ(schedule.NotBefore(5000), 200);
-  EXPECT_EQ(schedule.Now(), 5000);
-  schedule.Advance(10);
-  EXPECT_EQ(schedule.Now(), 5480);
-}
-
 }  // namespace
 }  // namespace kivro

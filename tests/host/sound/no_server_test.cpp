@@ -1,5 +1,5 @@
 // With no sound server and no sound card, opening the speaker fails at once,
-// says why, and prints nothing.
+// says why, and prints nothing; the waits then run on the fallback clock.
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,13 @@
 #include <sstream>
 #include <string>
 
-#include "host/sound/sound_output.h"
+#include "console/virtual_devices.h"
+#include "host/sound/speaker_on_demand.h"
 
 namespace kivro {
 namespace {
 
-TEST(SoundOutputWithoutServer, OpeningFailsCleanly) {
+TEST(SpeakerWithoutServer, OpeningFailsCleanly) {
   if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
   const auto dir =
       std::filesystem::temp_directory_path() / ("kivro-no-server-" + std::to_string(getpid()));
@@ -30,8 +31,9 @@ TEST(SoundOutputWithoutServer, OpeningFailsCleanly) {
   const int saved = ::dup(2);
   const int file = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ::dup2(file, 2);
-  std::string whyNot;
-  auto speaker = SoundOutput::Open({}, whyNot);
+  VirtualClock fallback;
+  SpeakerOnDemand speaker(fallback);
+  const bool opened = speaker.Open();
   ::dup2(saved, 2);
   ::close(file);
   ::close(saved);
@@ -39,9 +41,14 @@ TEST(SoundOutputWithoutServer, OpeningFailsCleanly) {
   std::ostringstream written;
   written << std::ifstream(log).rdbuf();
   std::filesystem::remove_all(dir);
-  EXPECT_EQ(speaker, nullptr);
-  EXPECT_FALSE(whyNot.empty());
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(speaker.WhyNoSound().empty());
   EXPECT_EQ(written.str(), "");
+  speaker.StartTone(440);
+  speaker.DelayMs(250);
+  EXPECT_EQ(fallback.NowMs(), 250u);
+  EXPECT_FALSE(speaker.ScheduleFrame().has_value());  // the screen shows at once
+  EXPECT_FALSE(speaker.Loss().has_value());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The write-ahead speaker on a virtual stream in virtual time: what reaches
 // the stream (the same samples as the exporter's offline speaker), how far
-// ahead the player runs, what a held-up player or a lost stream does, and
-// when the timeline says a frame is heard.
+// ahead the player runs, what a held-up player, a lost stream or a signal
+// does, and when the timeline says a frame is heard.
 
 #include <gtest/gtest.h>
 
@@ -19,15 +19,22 @@ namespace {
 constexpr int kRate = 48000;
 constexpr std::int64_t kMs = 1'000'000;
 
-// Time passes only when the speaker sleeps or the test says so.
+// Time passes only when the speaker sleeps or the test says so. A signal
+// cuts the sleep that reaches `signalNs` short there.
 class VirtualClock : public WaitClock {
  public:
   std::int64_t NowNs() override { return now; }
-  void SleepUntilNs(std::int64_t deadlineNs) override {
+  bool SleepUntilNs(std::int64_t deadlineNs) override {
     ++sleeps;
+    if (deadlineNs >= signalNs && now < signalNs) {
+      now = signalNs;
+      return false;
+    }
     if (deadlineNs > now) now = deadlineNs;
+    return true;
   }
   std::int64_t now = 5'000 * kMs;
+  std::int64_t signalNs = AudioTimeline::kNever;
   int sleeps = 0;
 };
 
@@ -39,20 +46,9 @@ class VirtualStream : public AudioStream {
   explicit VirtualStream(VirtualClock& clock) : clock_(clock), startNs_(clock.now) {}
   int Rate() const override { return kRate; }
   std::optional<StreamPosition> Position(std::int64_t nowNs) override {
-    clock_.now += askNs;  // the library's lock, held by its busy thread
     if (lost) return std::nullopt;
-    // A fresh answer every 500 ms, as the server is asked.
-    const std::int64_t answer = (nowNs - startNs_) / (500 * 1'000'000) + 1;
-    if (answer != answer_) {
-      answer_ = answer;
-      answerError_ = lastingErrorFrames;
-      if (oddAnswersLeft > 0) {
-        --oddAnswersLeft;
-        answerError_ += oddErrorFrames;
-      }
-    }
-    const std::int64_t heard = HeardAt(nowNs) + answerError_;
-    return StreamPosition{heard, heard + sinkFrames, answer_};
+    const std::int64_t heard = HeardAt(nowNs);
+    return StreamPosition{heard, heard + sinkFrames};
   }
   void Write(std::int64_t at, std::span<const float> frames) override {
     ++writes;
@@ -86,11 +82,6 @@ class VirtualStream : public AudioStream {
   int drops = 0;
   bool lost = false;
   StreamLoss loss;
-  std::int64_t askNs = 0;  // how long asking where the stream stands takes
-  // Answers off the truth: every one from now on, or the next few.
-  std::int64_t lastingErrorFrames = 0;
-  std::int64_t oddErrorFrames = 0;
-  int oddAnswersLeft = 0;
 
  private:
   std::int64_t HeardAt(std::int64_t nowNs) const {
@@ -98,8 +89,6 @@ class VirtualStream : public AudioStream {
   }
   VirtualClock& clock_;
   std::int64_t startNs_;
-  std::int64_t answer_ = 0;
-  std::int64_t answerError_ = 0;
 };
 
 struct Note {
@@ -395,95 +384,27 @@ TEST_F(WriteAheadSpeakerTest, PresenterRunsAtTheDeadlinesItAsksFor) {
   EXPECT_TRUE(calledOnTime);
 }
 
-TEST_F(WriteAheadSpeakerTest, ListenerIsToldEachDeadlineThePresenterReturns) {
-  // A screen due every 50 ms, and threads that wake at the deadlines too.
-  WriteAheadSpeaker speaker(stream, clock);
-  std::int64_t nextDue = clock.now + 1234 * kMs;
-  std::vector<std::int64_t> told;
-  speaker.SetPresenter([&](std::int64_t now) {
-    while (now >= nextDue) nextDue += 50 * kMs;
-    return nextDue;
-  });
-  speaker.SetDueListener([&](std::int64_t due) {
-    if (told.empty() || told.back() != due) told.push_back(due);
-  });
-  const std::int64_t first = nextDue;
-  Play(speaker, {{440, 3000}});
-  // Every deadline, in turn, as the presenter returned it, up to where the
-  // waits ran ahead of the sound (by the depth).
-  ASSERT_GE(told.size(), (3000u - 1234 - 300) / 50);
-  for (std::size_t i = 0; i < told.size(); ++i)
-    EXPECT_EQ(told[i], first + static_cast<std::int64_t>(i) * 50 * kMs);
-  EXPECT_EQ(stream.lateFrames, 0);
-}
-
-TEST_F(WriteAheadSpeakerTest, DueScreenIsShownBeforeTheStreamIsAsked) {
-  // Asking the stream takes `askMs` (its lock held by a busy thread); a
-  // screen is due every `everyMs`, some of them just after a top-up is.
-  const struct {
-    std::int64_t askMs;
-    std::int64_t everyMs;
-  } cases[] = {{5, 1000}, {20, 75}, {25, 40}};
-  for (const auto& c : cases) {
-    VirtualClock time;
-    VirtualStream sink(time);
-    WriteAheadSpeaker speaker(sink, time);
-    sink.askNs = c.askMs * kMs;
-    std::vector<std::int64_t> lateNs;
-    std::int64_t nextDue = time.now + 1234 * kMs;
-    speaker.SetPresenter([&](std::int64_t) {
-      while (time.now >= nextDue) {
-        lateNs.push_back(time.now - nextDue);
-        nextDue += c.everyMs * kMs;
-      }
-      return nextDue;
-    });
+TEST_F(WriteAheadSpeakerTest, SignalCutsTheWaitShortAndTheScheduleStays) {
+  // A signal 400 ms into a 1 s note: the wait returns there, said to be cut
+  // short; the notes after it sound where they would have.
+  std::int64_t origin = 0;
+  std::size_t frames = 0;
+  {
+    WriteAheadSpeaker speaker(stream, clock);
+    clock.signalNs = clock.now + 400 * kMs;
     speaker.StartTone(440);
-    speaker.DelayMs(4000);
-    ASSERT_GE(lateNs.size(), 2u);
-    for (std::int64_t late : lateNs) EXPECT_EQ(late, 0) << "every " << c.everyMs << " ms";
-    // The sound is topped up all the same.
-    EXPECT_EQ(sink.lateFrames, 0);
+    speaker.DelayMs(1000);
+    EXPECT_TRUE(speaker.CutShort());
+    EXPECT_EQ(clock.now, clock.signalNs);
+    speaker.StopTone();
+    Play(speaker, {{523, 250}, {659, 500}});
+    EXPECT_FALSE(speaker.CutShort());
+    speaker.Finish();
+    origin = (speaker.HeardNs(0) - stream.HeardNs(0)) * kRate / 1'000'000'000;
+    frames = stream.samples.size();
   }
-}
-
-TEST_F(WriteAheadSpeakerTest, ClockSetsAsideOddAnswersAndFollowsALastingChange) {
-  // Answers off the truth by these ms, one after another (the clock must
-  // not move), then by `lastingMs` for good (the clock must follow).
-  const struct {
-    std::vector<std::int64_t> oddMs;
-    std::int64_t lastingMs;
-  } cases[] = {
-      {{-6}, 0},       // a server held up for one answer
-      {{-30}, 0},      // more than the jump: still one answer
-      {{-6, -25}, 0},  // two odd answers that disagree
-      {{}, 8},         // the stream really moved: followed
-      {{}, -40},       // and jumped to, beyond 20 ms
-  };
-  for (const auto& c : cases) {
-    VirtualClock time;
-    VirtualStream sink(time);
-    WriteAheadSpeaker speaker(sink, time);
-    const auto play = [&](std::uint16_t hz, std::uint16_t ms) {
-      speaker.StartTone(hz);
-      speaker.DelayMs(ms);
-      speaker.StopTone();
-    };
-    play(440, 1000);
-    const std::int64_t frame = *speaker.ScheduleFrame();
-    const std::int64_t before = speaker.HeardNs(frame);
-    const auto movedMs = [&] { return static_cast<double>(before - speaker.HeardNs(frame)) / 1e6; };
-    for (std::int64_t odd : c.oddMs) {
-      sink.oddErrorFrames = odd * kRate / 1000;
-      sink.oddAnswersLeft = 1;
-      while (sink.oddAnswersLeft > 0) play(523, 50);
-      EXPECT_NEAR(movedMs(), 0, 0.5) << "after an answer " << odd << " ms off";
-    }
-    sink.lastingErrorFrames = c.lastingMs * kRate / 1000;
-    play(659, 3000);
-    EXPECT_NEAR(movedMs(), static_cast<double>(c.lastingMs), 0.5)
-        << "lasting " << c.lastingMs << " ms";
-  }
+  EXPECT_EQ(stream.lateFrames, 0);
+  EXPECT_EQ(stream.samples, Offline({{440, 1000}, {523, 250}, {659, 500}}, origin, frames));
 }
 
 }  // namespace

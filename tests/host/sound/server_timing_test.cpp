@@ -1,0 +1,64 @@
+// The rules for the server's timing answers: how often they are asked for,
+// when a silent server counts as frozen (and since when), and how an answer
+// is dated on our clock.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "host/sound/server_timing.h"
+
+namespace kivro {
+namespace {
+
+constexpr std::int64_t kMs = 1'000'000;
+
+TEST(TimingAsks, OneAskAtMostEveryHalfSecondAndNoneWhileOneIsAwaited) {
+  TimingAsks asks;
+  const std::int64_t t0 = 10'000 * kMs;
+  ASSERT_TRUE(asks.Due(t0));
+  asks.Asked(t0);
+  EXPECT_FALSE(asks.Due(t0 + 600 * kMs));  // still awaited
+  asks.Answered(t0 + 3 * kMs);
+  EXPECT_FALSE(asks.Due(t0 + 3 * kMs + 500 * kMs));
+  EXPECT_TRUE(asks.Due(t0 + 3 * kMs + 501 * kMs));
+}
+
+TEST(TimingAsks, AnAskUnansweredFor400MsIsAFrozenServerSinceTheAsk) {
+  const struct {
+    std::int64_t silentMs;
+    bool frozen;
+  } cases[] = {{0, false}, {399, false}, {400, false}, {401, true}, {4000, true}};
+  for (const auto& c : cases) {
+    TimingAsks asks;
+    const std::int64_t asked = 7'000 * kMs;
+    asks.Asked(asked);
+    EXPECT_EQ(asks.Frozen(asked + c.silentMs * kMs), c.frozen) << c.silentMs << " ms";
+    EXPECT_EQ(asks.AskedNs(), asked);  // the loss is dated from the ask
+  }
+  TimingAsks answered;
+  answered.Asked(0);
+  answered.Answered(10 * kMs);
+  EXPECT_FALSE(answered.Frozen(10'000 * kMs));  // nothing awaited: nothing frozen
+}
+
+TEST(DatedAnswer, TheServersOwnDateIsTakenToOurClock) {
+  // The server dated its answer 12 ms before it reached us (by the wall
+  // clock, which runs 1000 s off ours).
+  ServerTiming timing;
+  timing.wallNowNs = 1'700'000'000'000 * kMs;
+  timing.monotonicNowNs = 1'700'000'000'000 * kMs - 1000'000 * kMs;
+  timing.serverWallNs = timing.wallNowNs - 12 * kMs;
+  timing.readIndexBytes = 48000 * 4;
+  timing.sinkUsec = 25'000;
+  const std::int64_t asked = timing.monotonicNowNs - 15 * kMs;
+  const TimingAnswer answer = DatedAnswer(timing, asked, 4);
+  EXPECT_EQ(answer.datedNs, timing.monotonicNowNs - 12 * kMs);
+  EXPECT_EQ(answer.answeredNs, timing.monotonicNowNs);
+  EXPECT_EQ(answer.askedNs, asked);
+  EXPECT_EQ(answer.readFrame, 48000);
+  EXPECT_EQ(answer.sinkDelayNs, 25 * kMs);
+}
+
+}  // namespace
+}  // namespace kivro
