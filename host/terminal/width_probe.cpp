@@ -2,8 +2,8 @@
 
 #include <poll.h>
 
-#include "host/terminal/cursor_report.h"
 #include "host/common/monotonic_time.h"
+#include "host/terminal/cursor_report.h"
 
 namespace kivro {
 
