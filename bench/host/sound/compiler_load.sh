@@ -4,7 +4,7 @@
 # way out) while the 74 s timing score plays through a private sound server
 # and is recorded and compared, RUNS times in a row; then the screen against
 # the sound SCREEN_RUNS times under the same load, after a measure of how
-# late the loaded machine wakes a real-time thread. Arguments: the build
+# late the loaded machine wakes an ordinary thread. Arguments: the build
 # folder, the number of runs (default 5), loops per core (default 2), the
 # screen runs (default 5).
 set -euo pipefail
@@ -54,7 +54,7 @@ for run in $(seq "$RUNS"); do
   echo "--- run $run of $RUNS (load average $(cut -d' ' -f1 /proc/loadavg))"
   bash bench/host/sound/timing_sound.sh "$BUILD" || failed=$((failed + 1))
 done
-# What the machine itself does to a real-time thread's wake-ups under this
+# What the machine itself does to an ordinary thread's wake-ups under this
 # load (on a virtual machine, the hypervisor's share), beside the screen runs.
 "$BUILD/bench_wake_latency" 10
 late=0
