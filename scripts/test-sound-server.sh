@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # A private PulseAudio server with a null sink, for tests and benchmarks that
-# check what the player really sounds. Nothing outside its own folder is used.
+# check what the player really sounds. Nothing outside its own folder is used:
+# its clients are given its socket and a client configuration that names
+# nothing else, so a server that does not answer is never passed over for
+# another one (libpulse otherwise goes on to the system-wide socket and the
+# other places it knows).
 #
 #   test-sound-server.sh start DIR    start the server (and a recorder of the
 #                                     sink's monitor into DIR/rec.wav); prints
@@ -18,7 +22,9 @@ start_server() {  # DIR RECORD(0/1)
   local dir=$1 record=$2
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
-  mkdir -p -m 700 "$dir/run" "$dir/home"
+  mkdir -p -m 700 "$dir/run" "$dir/run/pulse" "$dir/home"
+  printf '%s\n' "default-server = unix:$dir/run/pulse/native" "autospawn = no" \
+    "auto-connect-localhost = no" "auto-connect-display = no" >"$dir/client.conf"
   cat > "$dir/test.pa" <<'PA'
 .fail
 load-module module-null-sink sink_name=test_sink rate=48000 channels=2 norewinds=1
@@ -26,12 +32,14 @@ set-default-sink test_sink
 load-module module-native-protocol-unix auth-anonymous=1
 PA
   (
-    export XDG_RUNTIME_DIR="$dir/run" HOME="$dir/home"
-    unset PULSE_SERVER
-    pulseaudio -n -F "$dir/test.pa" --daemonize=no --exit-idle-time=-1 \
+    eval "$(env_lines "$dir")"
+    # In a session of its own: a signal to the test runner's process group
+    # (or the kernel's SIGHUP and SIGCONT to a group left orphaned while a
+    # member is stopped) never reaches it, only one sent to its own id.
+    setsid bash -c 'echo $$ >"$0/pa.pid"; exec "$@"' "$dir" \
+      pulseaudio -n -F "$dir/test.pa" --daemonize=no --exit-idle-time=-1 \
       --use-pid-file=no --log-target=file:"$dir/pa.log" --log-level=notice \
       </dev/null >/dev/null 2>&1 &
-    echo $! > "$dir/pa.pid"
     for _ in $(seq 500); do
       pactl info >/dev/null 2>&1 && break
       sleep 0.01
@@ -52,28 +60,41 @@ PA
   ) || { stop_server "$dir"; return 1; }
 }
 
+# The process id in FILE if that process is still the one started for DIR
+# (its command line names DIR): a process id of one that has ended may by now
+# be another test's process.
+own_pid() {  # FILE DIR
+  local pid
+  pid=$(cat "$1" 2>/dev/null) || return 1
+  tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | grep -qF "$2/" || return 1
+  echo "$pid"
+}
+
 stop_server() {  # DIR
   local dir=$1 pid
-  if [ -f "$dir/rec.pid" ]; then
-    pid=$(cat "$dir/rec.pid")
+  if pid=$(own_pid "$dir/rec.pid" "$dir"); then
     sleep 0.1
     # SIGINT lets the recorder finish the WAV header.
     kill -INT "$pid" 2>/dev/null || true
     for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
-    kill -KILL "$pid" 2>/dev/null || true
-    rm -f "$dir/rec.pid"
+    own_pid "$dir/rec.pid" "$dir" >/dev/null && kill -KILL "$pid" 2>/dev/null || true
   fi
-  if [ -f "$dir/pa.pid" ]; then
-    pid=$(cat "$dir/pa.pid")
+  rm -f "$dir/rec.pid"
+  if pid=$(own_pid "$dir/pa.pid" "$dir"); then
     kill -TERM "$pid" 2>/dev/null || true
     for _ in $(seq 500); do kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
-    kill -KILL "$pid" 2>/dev/null || true
-    rm -f "$dir/pa.pid"
+    own_pid "$dir/pa.pid" "$dir" >/dev/null && kill -KILL "$pid" 2>/dev/null || true
   fi
+  rm -f "$dir/pa.pid"
+  return 0
 }
 
+# The server's socket, given explicitly; the runtime folder and the client
+# configuration are its own too.
 env_lines() {  # DIR
-  echo "export XDG_RUNTIME_DIR='$1/run' HOME='$1/home'; unset PULSE_SERVER"
+  echo "export XDG_RUNTIME_DIR='$1/run' HOME='$1/home' PULSE_RUNTIME_PATH='$1/run/pulse'" \
+    "PULSE_SERVER='unix:$1/run/pulse/native' PULSE_CLIENTCONFIG='$1/client.conf';" \
+    "unset PULSE_COOKIE PULSE_SINK PULSE_SOURCE"
 }
 
 case ${1:-} in
@@ -104,8 +125,7 @@ case ${1:-} in
     start_server "$dir" "$record"
     status=0
     (
-      export XDG_RUNTIME_DIR="$dir/run" HOME="$dir/home"
-      unset PULSE_SERVER
+      eval "$(env_lines "$dir")"
       exec "$@"
     ) || status=$?
     stop_server "$dir"

@@ -14,7 +14,9 @@ e2e_init exits
 sound="$E2E_WORK/sound"
 stop_sound() { bash "$repo/scripts/test-sound-server.sh" stop "$sound" >/dev/null 2>&1 || true; }
 trap 'stop_sound; e2e_cleanup' EXIT
-eval "$(bash "$repo/scripts/test-sound-server.sh" start "$sound")"
+sound_env=$(bash "$repo/scripts/test-sound-server.sh" start "$sound") ||
+  e2e_fail "the sound server did not start"
+eval "$sound_env"
 
 # short: about a second; long: four whole notes of 4 s, never waited out.
 printf ';"short\r\nT240 L8 CDEFGABC\r\n' >"$E2E_WORK/short.mml"

@@ -10,7 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/stamped_lines.sh"
 server="$here/../../../scripts/test-sound-server.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kivro-frozen.XXXXXX")
-sock="kivro-frozen-$$"
+# Named after the work folder: a name from $$ can be a leftover server's.
+sock=$(basename "$work")
 cleanup() {
   [ -f "$work/server/pa.pid" ] && kill -CONT "$(cat "$work/server/pa.pid")" 2>/dev/null
   tmux -L "$sock" kill-server 2>/dev/null || true
@@ -18,7 +19,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-eval "$("$server" start "$work/server")"
+server_env=$("$server" start "$work/server")
+eval "$server_env"
 pa_pid=$(cat "$work/server/pa.pid")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -227,7 +229,8 @@ echo "frozen mid-score, SIGTERM: exit $status after $took ms"
 # note, the screen is given back at once.
 for _ in $(seq 20); do printf 'T240 L8 CDEFGAB>C<BAGFEDC\r\n'; done > "$work/esc_long.mml"
 tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 \
-  -e XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" -e HOME="$HOME" \
+  -e XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" -e HOME="$HOME" -e PULSE_SERVER="$PULSE_SERVER" \
+  -e PULSE_RUNTIME_PATH="$PULSE_RUNTIME_PATH" -e PULSE_CLIENTCONFIG="$PULSE_CLIENTCONFIG" \
   "cd '$work'; '$kivro' esc_long.mml; echo \$? > rc.tmp; mv rc.tmp rc; sleep 60"
 for _ in $(seq 200); do tmux -L "$sock" capture-pane -p | grep -q "240" && break; sleep 0.05; done
 sleep 2.5

@@ -12,7 +12,8 @@ server="$here/../../../scripts/test-sound-server.sh"
 source "$here/stamped_lines.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kivro-vanish.XXXXXX")
 trap '"$server" stop "$work/server" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-eval "$("$server" start "$work/server")"
+server_env=$("$server" start "$work/server")
+eval "$server_env"
 
 start=$(date +%s%N)
 "$player" >"$work/out" 2>"$work/err" &
@@ -43,7 +44,8 @@ echo "played $elapsed_ms ms of a $fixture_ms ms score after the server was kille
 
 # kivro: 1000 ms pause + 15 quarters at tempo 120 + 500 ms = 9 s.
 "$server" stop "$work/server" >/dev/null 2>&1
-eval "$("$server" start "$work/server")"
+server_env=$("$server" start "$work/server")
+eval "$server_env"
 printf 'T120 L4 CDEFGAB>C<BAGFEDC\r\n' > "$work/score.mml"
 TERM=dumb "$kivro" "$work/score.mml" </dev/null > >(stamp_lines >"$work/kivro.out") \
   2>"$work/kivro.err" &

@@ -8,7 +8,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 server="$here/../../../scripts/test-sound-server.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kivro-signal.XXXXXX")
 trap '"$server" stop "$work/server" >/dev/null 2>&1 || true; rm -rf "$work"' EXIT
-eval "$("$server" start "$work/server")"
+server_env=$("$server" start "$work/server")
+eval "$server_env"
 
 "$program" >"$work/out" &
 pid=$!
