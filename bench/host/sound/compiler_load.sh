@@ -66,5 +66,5 @@ done
 echo "--- load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 stop_load
 echo "compiler load: $failed of $RUNS runs with a wrong tone count," \
-  "$late of $SCREEN_RUNS screen runs with a key off by more than 10 ms"
+  "$late of $SCREEN_RUNS screen runs with keys off their targets"
 exit $((failed + late > 0))

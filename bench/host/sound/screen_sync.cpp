@@ -177,7 +177,7 @@ std::vector<KeyWrite> ReadStamps(const char* path) {
 }
 
 struct Spread {
-  double min = 0, median = 0, p95 = 0, max = 0;
+  double min = 0, median = 0, p95 = 0, p99 = 0, max = 0;
 };
 
 Spread SpreadOf(std::vector<double> values) {
@@ -186,7 +186,7 @@ Spread SpreadOf(std::vector<double> values) {
     return values[std::min(values.size() - 1,
                            static_cast<std::size_t>(q * static_cast<double>(values.size())))];
   };
-  return {values.front(), at(0.5), at(0.95), values.back()};
+  return {values.front(), at(0.5), at(0.95), at(0.99), values.back()};
 }
 
 // Key times less the onset times of their notes, in ms.
@@ -298,8 +298,9 @@ int main(int argc, char** argv) {
   }
   const auto report = [](const char* what, const Spread& s) {
     std::printf(
-        "key %s minus note heard: min %+.1f ms, median %+.1f ms, p95 %+.1f ms, max %+.1f ms\n",
-        what, s.min, s.median, s.p95, s.max);
+        "key %s minus note heard: min %+.1f ms, median %+.1f ms, p95 %+.1f ms, p99 %+.1f ms, "
+        "max %+.1f ms\n",
+        what, s.min, s.median, s.p95, s.p99, s.max);
   };
   // Where a late key's time went: its wake after the deadline, then the
   // way from waking to the write.
@@ -316,7 +317,12 @@ int main(int argc, char** argv) {
   const Spread byWrite = SpreadOf(written);
   report("written", byWrite);
   report("arrived", SpreadOf(Offsets(keys.litNs, onsets)));
-  const bool within = byWrite.min >= -10.0 && byWrite.max <= 10.0;
-  std::printf("every key written within +-10 ms of its note: %s\n", within ? "yes" : "no");
-  return within ? 0 : 1;
+  // The targets: a key seldom more than a few ms after its note, never one
+  // frame of a 30 Hz display (33 ms) after it, and never before it is heard.
+  const bool onTime =
+      byWrite.min >= -10.0 && byWrite.median <= 3.0 && byWrite.p99 <= 10.0 && byWrite.max <= 33.0;
+  std::printf(
+      "keys on time (median <= +3 ms, p99 <= +10 ms, none past +33 ms or before -10 ms): %s\n",
+      onTime ? "yes" : "no");
+  return onTime ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 set -euo pipefail
 kivro=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/stamped_lines.sh"
 server="$here/../../../scripts/test-sound-server.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kivro-sched.XXXXXX")
 pid=
@@ -20,11 +21,10 @@ server_env=$("$server" start "$work/server")
 eval "$server_env"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
 # 1000 ms pause + two notes of 2 s.
 printf 'T120 O4 A1 A1\r\n' > "$work/score.mml"
-score_ms=5000
+notes_ms=4000
 
 # "policy priority" of a thread, from /proc/PID/task/TID/stat (fields 41, 40).
 scheduling() { sed 's/.*) //' "$1" | awk '{ print $39, $38 }'; }
@@ -35,21 +35,27 @@ while IFS='|' read -r name how; do
   # Raising RLIMIT_RTPRIO takes CAP_SYS_RESOURCE, which a sandbox may lack.
   # shellcheck disable=SC2086
   if ! $how true 2>/dev/null; then echo "$name: cannot be set up here, not run"; continue; fi
-  start=$(now_ms)
   # shellcheck disable=SC2086
-  $how "$kivro" "$work/score.mml" </dev/null >"$work/$name.out" 2>"$work/$name.err" &
+  $how "$kivro" "$work/score.mml" </dev/null > >(stamp_lines >"$work/$name.out") 2>"$work/$name.err" &
   pid=$!
   sleep 2  # within the first note
   threads=$(for stat in /proc/"$pid"/task/*/stat; do scheduling "$stat"; done | sort | tr '\n' ' ')
   wait "$pid" && status=0 || status=$?
   pid=
-  took=$(( $(now_ms) - start ))
-  echo "$name: threads at '$threads', exit $status after $took ms"
+  wait_stamped_end "$work/$name.out" 10 || fail "$name: the output did not end"
+  # Timed from what it shows, not from its launch (on a busy machine mostly
+  # the program's own start-up): from the first note to the last one's end.
+  # Plain text is written when the player gets there, which is at a top-up
+  # of the sound written ahead: each end may move by one top-up (100 ms).
+  first=$(stamped_ms "$work/$name.out" "演奏中") || first=0
+  last=$(stamped_ms "$work/$name.out" "曲が終わりました") || last=0
+  took=$((last - first))
+  echo "$name: threads at '$threads', exit $status, the notes in $took ms"
   [ "$threads" = "0 0 " ] || fail "$name: threads at '$threads', not one at SCHED_OTHER"
   [ "$status" = 0 ] || fail "$name: exit $status: $(cat "$work/$name.err")"
   [ ! -s "$work/$name.err" ] || fail "$name: said '$(cat "$work/$name.err")'"
-  [ "$took" -ge "$score_ms" ] && [ "$took" -le $((score_ms + 1500)) ] ||
-    fail "$name: took $took ms for a $score_ms ms score"
+  [ "$took" -ge $((notes_ms - 200)) ] && [ "$took" -le $((notes_ms + 200)) ] ||
+    fail "$name: played $notes_ms ms of notes in $took ms"
 done <<CASES
 as started|
 real time allowed up to 50|prlimit --rtprio=50 --
