@@ -15,6 +15,7 @@ bool SpeakerOnDemand::Open() {
     streamOptions.openTimeoutMs = options_.openTimeoutMs;
     stream_ = PulseStream::Open(streamOptions, whyNoSound_);
     if (stream_) {
+      wakeUps_.emplace();
       whyNoSound_.clear();
       playing_.emplace(*stream_, *stream_, options_.writeAhead);
       playing_->SetPresenter(presenter_);
@@ -71,6 +72,7 @@ void SpeakerOnDemand::Close() {
   closedLoss_ = playing_->Loss();
   playing_.reset();
   stream_.reset();
+  wakeUps_.reset();
 }
 
 }  // namespace kivro

@@ -11,6 +11,7 @@
 
 #include "console/devices.h"
 #include "host/present/audio_timeline.h"
+#include "host/sound/prompt_wake_ups.h"
 #include "host/sound/pulse_stream.h"
 #include "host/sound/sound_loss.h"
 #include "host/sound/write_ahead_speaker.h"
@@ -58,6 +59,7 @@ class SpeakerOnDemand : public Speaker, public Clock, public AudioTimeline {
   std::string whyNoSound_;
   std::optional<SoundLoss> closedLoss_;
   Presenter presenter_;
+  std::optional<PromptWakeUps> wakeUps_;      // while the sound plays
   std::unique_ptr<PulseStream> stream_;       // the stream, and the clock the speaker sleeps on
   std::optional<WriteAheadSpeaker> playing_;  // goes before the stream
 };

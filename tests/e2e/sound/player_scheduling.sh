@@ -2,7 +2,8 @@
 # While the sound plays, kivro runs on one thread at the ordinary policy,
 # never real time, even where the system would allow it (root, or an
 # RLIMIT_RTPRIO): a music player must never outrank the sound server's own
-# threads. The sound library runs on that thread, the screen is shown by it,
+# threads. What it asks instead, without privileges: timer slack of 1 ns
+# and a scheduler slice of 100 us. The sound library runs on that thread, the screen is shown by it,
 # and the score plays in its time. Arguments: the kivro program.
 set -euo pipefail
 kivro=$(realpath "$1")
@@ -40,6 +41,9 @@ while IFS='|' read -r name how; do
   pid=$!
   sleep 2  # within the first note
   threads=$(for stat in /proc/"$pid"/task/*/stat; do scheduling "$stat"; done | sort | tr '\n' ' ')
+  slack=$(cat /proc/"$pid"/timerslack_ns 2>/dev/null || echo unknown)
+  # The slice shows where the kernel has slices of its own to set (6.12 on).
+  slice=$(awk '$1 == "se.slice" {print $3}' /proc/"$pid"/sched 2>/dev/null)
   wait "$pid" && status=0 || status=$?
   pid=
   wait_stamped_end "$work/$name.out" 10 || fail "$name: the output did not end"
@@ -50,8 +54,10 @@ while IFS='|' read -r name how; do
   first=$(stamped_ms "$work/$name.out" "演奏中") || first=0
   last=$(stamped_ms "$work/$name.out" "曲が終わりました") || last=0
   took=$((last - first))
-  echo "$name: threads at '$threads', exit $status, the notes in $took ms"
+  echo "$name: threads at '$threads', slack $slack ns, slice ${slice:-?} ns, exit $status, the notes in $took ms"
   [ "$threads" = "0 0 " ] || fail "$name: threads at '$threads', not one at SCHED_OTHER"
+  [ "$slack" = 1 ] || fail "$name: timer slack $slack ns, not 1"
+  [ -z "$slice" ] || [ "$slice" = 100000 ] || fail "$name: scheduler slice $slice ns, not 100000"
   [ "$status" = 0 ] || fail "$name: exit $status: $(cat "$work/$name.err")"
   [ ! -s "$work/$name.err" ] || fail "$name: said '$(cat "$work/$name.err")'"
   [ "$took" -ge $((notes_ms - 200)) ] && [ "$took" -le $((notes_ms + 200)) ] ||
