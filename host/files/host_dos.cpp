@@ -1,5 +1,7 @@
 #include "host/files/host_dos.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,6 +64,38 @@ std::optional<std::vector<std::string>> WorkingDirectoryNames() {
   return SplitHostPath(std::string_view(path.get()).substr(1));
 }
 
+// The typed name (Shift-JIS, backslashes) as a host path.
+std::string TypedHostPath(const Text& typedName) {
+  std::string path;
+  const std::vector<Text> names = SplitDosNames(typedName);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) path += '/';
+    path += DosNameToHost(names[i]);
+  }
+  return path;
+}
+
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// Opens a readable non-directory; the errno on failure (EISDIR for a directory).
+UniqueFd OpenNonDirectory(const char* path, int& error) {
+  UniqueFd fd(open(path, kReadFlags));
+  if (!fd.Valid()) {
+    error = errno;
+    return {};
+  }
+  struct stat status {};
+  if (fstat(fd.Get(), &status) != 0) {
+    error = errno;
+    return {};
+  }
+  if (S_ISDIR(status.st_mode)) {
+    error = EISDIR;
+    return {};
+  }
+  return fd;
+}
+
 std::unique_ptr<DosFile> OpenedOrNull(UniqueFd fd) {
   if (!fd.Valid()) return nullptr;
   // Every score the host opens is read through its encoding check.
@@ -91,6 +125,7 @@ std::unique_ptr<DosFile> HostDos::OpenForReading(const Text& name) {
 }
 
 std::unique_ptr<DosFile> HostDos::OpenCandidate(const Text& name, const Text& asTyped) {
+  attempts_.push_back({.path = DosNameToHost(SplitDosNames(name).back()), .error = 0});
   if (directoryFailed_) return nullptr;
   if (name.size() < 3 || (name[0] != 'C' && name[0] != 'c') || name[1] != ':' || name[2] != '\\')
     return nullptr;
@@ -104,6 +139,10 @@ std::unique_ptr<DosFile> HostDos::OpenCandidate(const Text& name, const Text& as
 
 std::unique_ptr<DosFile> HostDos::OpenAsTyped(const Text& typedName) {
   if (typedName.empty() || typedName.find('\0') != Text::npos) return nullptr;
+  const std::string hostPath = TypedHostPath(typedName);
+  SearchAttempt& attempt = attempts_.emplace_back(SearchAttempt{.path = hostPath, .error = 0});
+  if (UniqueFd exact = OpenNonDirectory(hostPath.c_str(), attempt.error); exact.Valid())
+    return OpenedOrNull(std::move(exact));
   if (typedName.front() == '\\') return OpenedOrNull(OpenHostPath(SplitDosNames(typedName), {}));
   const std::optional<std::vector<std::string>> working = WorkingDirectoryNames();
   if (!working) return nullptr;
@@ -111,6 +150,36 @@ std::unique_ptr<DosFile> HostDos::OpenAsTyped(const Text& typedName) {
   for (const std::string& name : *working) names.push_back(HostNameToDos(name));
   for (Text& name : SplitDosNames(typedName)) names.push_back(std::move(name));
   return OpenedOrNull(OpenHostPath(names, *working));
+}
+
+std::unique_ptr<DosFile> HostDos::OpenStandardInput() {
+  // Opened afresh, the descriptor is non-blocking without touching the
+  // shell's own; a socket cannot be opened so and is shared as it is.
+  int error = 0;
+  if (UniqueFd fresh = OpenNonDirectory("/proc/self/fd/0", error); fresh.Valid())
+    return OpenedOrNull(std::move(fresh));
+  if (error == EISDIR) return nullptr;
+  UniqueFd shared(fcntl(0, F_DUPFD_CLOEXEC, 3));
+  struct stat status {};
+  if (!shared.Valid() || fstat(shared.Get(), &status) != 0 || S_ISDIR(status.st_mode))
+    return nullptr;
+  return OpenedOrNull(std::move(shared));
+}
+
+SearchFacts HostDos::FailedSearch(const std::string& typed) const {
+  SearchFacts facts{.typed = typed, .attempts = attempts_, .missingDirectory = {}};
+  const std::size_t separator = typed.find_last_of("/\\");
+  if (separator != std::string::npos && separator > 0) {
+    std::string directory = typed.substr(0, separator);
+    for (char& c : directory) {
+      if (c == '\\') c = '/';
+    }
+    struct stat status {};
+    if (stat(directory.c_str(), &status) != 0 ? (errno == ENOENT || errno == ENOTDIR)
+                                              : !S_ISDIR(status.st_mode))
+      facts.missingDirectory = typed.substr(0, separator);
+  }
+  return facts;
 }
 
 }  // namespace kivro

@@ -11,6 +11,7 @@
 #include "host/export/sound_file_render.h"
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
+#include "host/files/search_report.h"
 #include "host/terminal/cell_glyphs.h"
 #include "host/terminal/screen_text.h"
 
@@ -36,6 +37,10 @@ class LinuxExportHost : public ExportHost {
   }
   std::string Utf8OfTypedName(std::string_view typed) override {
     return ConvertCharset(typed, "UTF-8", "UTF-8", "\xEF\xBF\xBD");  // U+FFFD
+  }
+  std::string ScoreNotFound(const std::string& typed) override {
+    constexpr std::string_view kProgram = "kivro-export: ";
+    return SearchFailureLine("kivro-export", dos_.FailedSearch(typed)).substr(kProgram.size());
   }
   std::string SoundFormatProblem(ExportFormat format, int rate) override {
     return SoundFileProblem(KindOf(format), rate);
