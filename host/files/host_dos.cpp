@@ -133,23 +133,44 @@ std::unique_ptr<DosFile> HostDos::OpenCandidate(const Text& name, const Text& as
   std::vector<Text> typedNames;
   if (asTyped.size() == name.size() && UpperCaseName(asTyped) == UpperCaseName(name))
     typedNames = SplitDosNames(std::string_view(asTyped).substr(3));
-  return OpenedOrNull(
-      OpenHostPath(SplitDosNames(std::string_view(name).substr(3)), currentDirectory_, typedNames));
+  RefusedEntry refused;
+  UniqueFd file = OpenHostPath(SplitDosNames(std::string_view(name).substr(3)), currentDirectory_,
+                               typedNames, &refused);
+  if (refused.error != 0) attempts_.back() = {.path = refused.entry, .error = refused.error};
+  return OpenedOrNull(std::move(file));
 }
 
 std::unique_ptr<DosFile> HostDos::OpenAsTyped(const Text& typedName) {
   if (typedName.empty() || typedName.find('\0') != Text::npos) return nullptr;
   const std::string hostPath = TypedHostPath(typedName);
-  SearchAttempt& attempt = attempts_.emplace_back(SearchAttempt{.path = hostPath, .error = 0});
-  if (UniqueFd exact = OpenNonDirectory(hostPath.c_str(), attempt.error); exact.Valid())
-    return OpenedOrNull(std::move(exact));
-  if (typedName.front() == '\\') return OpenedOrNull(OpenHostPath(SplitDosNames(typedName), {}));
-  const std::optional<std::vector<std::string>> working = WorkingDirectoryNames();
-  if (!working) return nullptr;
+  SearchAttempt attempt{.path = hostPath, .error = 0};
+  UniqueFd file = OpenNonDirectory(hostPath.c_str(), attempt.error);
+  if (!file.Valid()) file = WalkFromTyped(typedName, attempt);
+  attempts_.push_back(std::move(attempt));
+  return OpenedOrNull(std::move(file));
+}
+
+UniqueFd HostDos::WalkFromTyped(const Text& typedName, SearchAttempt& attempt) {
   std::vector<Text> names;
-  for (const std::string& name : *working) names.push_back(HostNameToDos(name));
+  std::vector<std::string> working;
+  if (typedName.front() != '\\') {
+    const std::optional<std::vector<std::string>> found = WorkingDirectoryNames();
+    if (!found) return {};
+    working = *found;
+    for (const std::string& name : working) names.push_back(HostNameToDos(name));
+  }
   for (Text& name : SplitDosNames(typedName)) names.push_back(std::move(name));
-  return OpenedOrNull(OpenHostPath(names, *working));
+  RefusedEntry refused;
+  UniqueFd file = OpenHostPath(names, working, {}, &refused);
+  // Another spelling of the name that the system refused says more than
+  // the missing exact one.
+  if (refused.error != 0 && (attempt.error == ENOENT || attempt.error == 0)) {
+    const std::size_t slash = attempt.path.find_last_of('/');
+    attempt.path =
+        (slash == std::string::npos ? "" : attempt.path.substr(0, slash + 1)) + refused.entry;
+    attempt.error = refused.error;
+  }
+  return file;
 }
 
 std::unique_ptr<DosFile> HostDos::OpenStandardInput() {
@@ -170,14 +191,14 @@ SearchFacts HostDos::FailedSearch(const std::string& typed) const {
   SearchFacts facts{.typed = typed, .attempts = attempts_, .missingDirectory = {}};
   const std::size_t separator = typed.find_last_of("/\\");
   if (separator != std::string::npos && separator > 0) {
-    std::string directory = typed.substr(0, separator);
-    for (char& c : directory) {
-      if (c == '\\') c = '/';
+    std::vector<Text> names;
+    const Text directory = HostArgumentToDos(typed.substr(0, separator));
+    if (directory.front() != '\\') {
+      for (const std::string& name : WorkingDirectoryNames().value_or(std::vector<std::string>{}))
+        names.push_back(HostNameToDos(name));
     }
-    struct stat status {};
-    if (stat(directory.c_str(), &status) != 0 ? (errno == ENOENT || errno == ENOTDIR)
-                                              : !S_ISDIR(status.st_mode))
-      facts.missingDirectory = typed.substr(0, separator);
+    for (Text& name : SplitDosNames(directory)) names.push_back(std::move(name));
+    if (!ReachesHostDirectory(names)) facts.missingDirectory = typed.substr(0, separator);
   }
   return facts;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/files/search_report.h"
+#include "host/files/unique_fd.h"
 #include "player/dos_system.h"
 
 namespace kivro {
@@ -44,6 +45,10 @@ class HostDos : public DosSystem {
   SearchFacts FailedSearch(const std::string& typed) const;
 
  private:
+  // The typed name walked with names matched as OpenForReading matches
+  // them; a refusal on the way goes into `attempt`.
+  UniqueFd WalkFromTyped(const Text& typedName, SearchAttempt& attempt);
+
   std::vector<std::string> currentDirectory_;  // real names, as last reported
   bool directoryFailed_ = false;
   std::vector<SearchAttempt> attempts_;
