@@ -1,5 +1,6 @@
 #include "host/files/search_report.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -81,33 +82,34 @@ std::string TerminalSafe(std::string_view text) {
   return out;
 }
 
-std::string SearchFailureLine(std::string_view program, const SearchFacts& facts) {
-  const std::string head = std::string(program) + ": ";
+std::string SearchFailureReason(std::string_view program, const SearchFacts& facts) {
   for (const SearchAttempt& attempt : facts.attempts) {
     if (MeansMissing(attempt.error)) continue;
-    if (attempt.error == EISDIR) return head + Quoted(attempt.path) + " is a directory";
-    return head + "cannot open " + Quoted(attempt.path) + ": " + std::strerror(attempt.error);
+    if (attempt.error == EISDIR) return Quoted(attempt.path) + " is a directory";
+    return "cannot open " + Quoted(attempt.path) + ": " + std::strerror(attempt.error);
   }
   if (!facts.missingDirectory.empty()) {
-    return head + "no directory " + Quoted(facts.missingDirectory) + " for " + Quoted(facts.typed);
+    return "no directory " + Quoted(facts.missingDirectory) + " for " + Quoted(facts.typed);
   }
   if (facts.typed.size() > 1 && facts.typed.front() == '-') {
-    return head + "no score named " + Quoted(facts.typed) + "; " + std::string(program) +
+    return "no score named " + Quoted(facts.typed) + "; " + std::string(program) +
            " --help lists the options";
   }
   std::string tried;
   std::vector<std::string_view> listed;
   for (const SearchAttempt& attempt : facts.attempts) {
     const std::string_view name = LastName(attempt.path);
-    bool seen = false;
-    for (std::string_view earlier : listed) seen = seen || earlier == name;
-    if (seen) continue;
+    if (std::find(listed.begin(), listed.end(), name) != listed.end()) continue;
     listed.push_back(name);
     tried += (tried.empty() ? "" : ", ") + TerminalSafe(name);
   }
-  std::string line = head + "no file " + Quoted(facts.typed);
+  std::string line = "no file " + Quoted(facts.typed);
   if (!tried.empty()) line += " (tried " + tried + ")";
   return line;
+}
+
+std::string SearchFailureLine(std::string_view program, const SearchFacts& facts) {
+  return std::string(program) + ": " + SearchFailureReason(program, facts);
 }
 
 std::string WordCountLine(std::string_view program, std::size_t count) {

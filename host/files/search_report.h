@@ -21,7 +21,7 @@ struct SearchFacts {
   std::string missingDirectory;
 };
 
-// "PROGRAM: " and the reason, without a line end:
+// Why the search found no score, without the program's name:
 // - an attempt the system refused for another reason than a missing name:
 //   `cannot open "secret.mml": Permission denied`, `"songs" is a directory`;
 // - a missing directory: `no directory "nodir" for "nodir/a.mml"`;
@@ -29,6 +29,8 @@ struct SearchFacts {
 //   the options`;
 // - else `no file "x" (tried x.mml, x.mdt, X.MML, ...)`, each name once.
 // Every name is shown as TerminalSafe gives it.
+std::string SearchFailureReason(std::string_view program, const SearchFacts& facts);
+// "PROGRAM: " and the reason.
 std::string SearchFailureLine(std::string_view program, const SearchFacts& facts);
 
 // `text` with every control byte visible: ^@ .. ^_ for 0x00..0x1F, ^? for

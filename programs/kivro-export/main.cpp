@@ -39,8 +39,7 @@ class LinuxExportHost : public ExportHost {
     return ConvertCharset(typed, "UTF-8", "UTF-8", "\xEF\xBF\xBD");  // U+FFFD
   }
   std::string ScoreNotFound(const std::string& typed) override {
-    constexpr std::string_view kProgram = "kivro-export: ";
-    return SearchFailureLine("kivro-export", dos_.FailedSearch(typed)).substr(kProgram.size());
+    return SearchFailureReason("kivro-export", dos_.FailedSearch(typed));
   }
   std::string SoundFormatProblem(ExportFormat format, int rate) override {
     return SoundFileProblem(KindOf(format), rate);
