@@ -133,14 +133,12 @@ void StartPlayer(const std::vector<Text>& words, DosSystem& dos) {
   if (FileFound) return;
   // Last, a name the default extensions missed: /dev/stdin, /proc/self/fd/3.
   if (!hadExtension) {
-    const Text shownExt = ScoreExt;
     ScoreFile = dos.OpenAsTyped(word);
     FileFound = ScoreFile != nullptr;
     if (FileFound) {
       ShowAsOpened(word, dos);
       return;
     }
-    ScoreExt = shownExt;
   }
   ShowNotFound(hadExtension ? ScoreExt : Text(messages::kDefaultExtensions));
   EndProgram(kExitNotFound);
