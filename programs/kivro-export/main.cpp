@@ -56,8 +56,12 @@ class LinuxExportHost : public ExportHost {
   void WriteOut(std::string_view text) override {
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
+  // Lines that name files: a control byte in a name is shown, never sent.
   void WriteError(std::string_view text) override {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    const bool ended = text.ends_with('\n');
+    std::string shown = TerminalSafe(ended ? text.substr(0, text.size() - 1) : text);
+    if (ended) shown += '\n';
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
   }
 
  private:

@@ -67,6 +67,9 @@ row unreadable 1 'kivro: cannot open "secret.mml": Permission denied' \
 row control_bytes 1 \
   'kivro: no file "^[[2Jx.mml" (tried ^[[2Jx.mml, ^[[2JX.MML)' 'が見つかりません' \
   "$kivro" $'\e[2Jx.mml'
+row export_control_bytes 2 \
+  'kivro-export: cannot tell the format of "^[[2J.xyz": name it .wav, .flac, .ogg, .opus, .mp3, .mid or .svg' \
+  "" "$export_program" nosuch -o $'\e[2J.xyz'
 row export_missing 1 \
   'kivro-export: no file "nosuch" (tried nosuch.mml, nosuch.mdt, NOSUCH.MML, NOSUCH.MDT, nosuch)' \
   "" "$export_program" nosuch -o a.wav
