@@ -25,6 +25,11 @@ class ExportHost {
   virtual std::string Utf8OfScreenText(std::string_view text) = 0;
   // A command-line word (meant to be UTF-8) as well-formed UTF-8, for titles.
   virtual std::string Utf8OfTypedName(std::string_view typed) = 0;
+  // Why no score `typed` (as typed) was found, in the host's terms (one
+  // line, without the program's name).
+  virtual std::string ScoreNotFound(const std::string& typed) {
+    return "score file not found: " + typed;
+  }
 
   // Each returns "" on success, else why not (one line). A failed write
   // leaves no file under `path`, and an existing one as it was.

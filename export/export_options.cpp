@@ -88,6 +88,9 @@ ParsedOptions ParseExportOptions(const std::vector<std::string>& arguments) {
     if (word.starts_with("--") && word.find('=') != std::string::npos) {
       name = std::string_view(word).substr(0, word.find('='));
       attached = word.substr(word.find('=') + 1);
+    } else if (word.starts_with("-o") && word.size() > 2) {
+      name = "-o";  // -oFILE, as getopt takes it
+      attached = word.substr(2);
     }
     auto value = [&]() -> std::optional<std::string> {
       if (attached) return attached;
@@ -160,14 +163,17 @@ std::string_view ExportUsage() {
          "  .svg                        a piano-roll picture of the whole score\n"
          "\n"
          "Options:\n"
-         "  -o, --output OUT  the file to write (written whole or not at all)\n"
+         "  -o, --output OUT  the file to write (written whole or not at all);\n"
+         "                    also -oOUT and --output=OUT\n"
          "  --events          write the plain event list instead; -o - for standard output\n"
          "  --rate HZ         frames per second of a sound file (8000..192000)\n"
          "  --keep-pause      keep the player's one-second pause before the first note\n"
          "  -h, --help        show this text\n"
          "  --version         show the version\n"
          "\n"
-         "SCORE is found as the player finds it (SONG tries SONG.MML, then SONG.MDT).\n";
+         "SCORE is found as the player finds it: the name as typed first (with .mml,\n"
+         "then .mdt, when it has none), then by the DOS rules (SONG.MML, SONG.MDT);\n"
+         "- reads the score from standard input.\n";
 }
 
 }  // namespace kivro

@@ -64,7 +64,7 @@ int RunExport(const std::vector<std::string>& arguments, ExportHost& host) {
   RecordedScore recorded = RecordScore(host.ScoreWord(o.score), host.Dos(), o.keepPause);
   switch (recorded.outcome) {
     case RecordedScore::Outcome::NotFound:
-      return Fail(host, kExportFailed, "score file not found: " + o.score);
+      return Fail(host, kExportFailed, host.ScoreNotFound(o.score));
     case RecordedScore::Outcome::ReadFailed: {
       std::string report = recorded.failure;
       while (!report.empty() && (report.back() == '\n' || report.back() == '\r')) report.pop_back();

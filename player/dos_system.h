@@ -51,12 +51,15 @@ class DosSystem {
   // last backslash) in bytes; start-up cuts longer ones. 67 on MS-DOS; a
   // host whose paths are longer raises it up to the 255-byte text limit.
   virtual std::size_t DirectoryLimit() const { return 67; }
-  // The last step of the search, after every DOS candidate failed: opens
-  // the argument as the user typed it (`typedName`: Shift-JIS, backslash
-  // separators, not expanded, not cut), on a host whose names are longer
-  // than 8.3. MS-DOS cuts every name to 8.3 itself, so there is nothing
-  // more to find there: nullptr.
+  // Opens the argument as the user typed it (`typedName`: Shift-JIS,
+  // backslash separators, not expanded, not cut), on a host whose names are
+  // longer than 8.3: the search asks for it before the DOS candidates, since
+  // an 8.3 folder holds no longer name. MS-DOS cuts every name to 8.3
+  // itself, so there is nothing more to find there: nullptr.
   virtual std::unique_ptr<DosFile> OpenAsTyped(const Text& /*typedName*/) { return nullptr; }
+  // The score from standard input, for the argument "-"; nullptr where that
+  // is no score (MS-DOS: "-" is a file name like any other).
+  virtual std::unique_ptr<DosFile> OpenStandardInput() { return nullptr; }
 };
 
 }  // namespace kivro

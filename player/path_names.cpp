@@ -120,26 +120,43 @@ ExpandedPath ExpandPathBothCases(std::string_view path, DosSystem& dos) {
   return both;
 }
 
-NameParts SplitPath(std::string_view path, std::size_t directoryLimit) {
+namespace {
+
+struct SplitPlaces {
   std::size_t nameStart = 0;
   std::size_t dot = std::string_view::npos;
+};
+
+SplitPlaces FindSplitPlaces(std::string_view path) {
+  SplitPlaces places;
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (LeadAt(path, i)) {
       ++i;
     } else if (path[i] == kSeparator || path[i] == ':') {
-      nameStart = i + 1;
-      dot = std::string_view::npos;
-    } else if (path[i] == '.' && dot == std::string_view::npos) {
-      dot = i;
+      places.nameStart = i + 1;
+      places.dot = std::string_view::npos;
+    } else if (path[i] == '.' && places.dot == std::string_view::npos) {
+      places.dot = i;
     }
   }
-  const std::string_view name = path.substr(
-      nameStart, dot == std::string_view::npos ? std::string_view::npos : dot - nameStart);
-  const std::string_view ext =
-      dot == std::string_view::npos ? std::string_view{} : path.substr(dot);
-  return {.dir = CutText(path.substr(0, nameStart), directoryLimit),
-          .name = CutText(name, kNameLimit),
-          .ext = CutText(ext, kExtensionLimit)};
+  return places;
+}
+
+}  // namespace
+
+NameParts SplitPathWhole(std::string_view path) {
+  const auto [nameStart, dot] = FindSplitPlaces(path);
+  const std::size_t nameEnd = dot == std::string_view::npos ? path.size() : dot;
+  return {.dir = Text(path.substr(0, nameStart)),
+          .name = Text(path.substr(nameStart, nameEnd - nameStart)),
+          .ext = Text(path.substr(nameEnd))};
+}
+
+NameParts SplitPath(std::string_view path, std::size_t directoryLimit) {
+  const NameParts whole = SplitPathWhole(path);
+  return {.dir = CutText(whole.dir, directoryLimit),
+          .name = CutText(whole.name, kNameLimit),
+          .ext = CutText(whole.ext, kExtensionLimit)};
 }
 
 }  // namespace kivro

@@ -60,4 +60,8 @@ struct NameParts {
 // also when the directory was cut to `directoryLimit` bytes.
 NameParts SplitPath(std::string_view path, std::size_t directoryLimit = kDosDirectoryLimit);
 
+// SplitPath without any cut: the name of a file found by a longer name than
+// 8.3 allows.
+NameParts SplitPathWhole(std::string_view path);
+
 }  // namespace kivro

@@ -30,24 +30,42 @@ void ShowNotFound(std::string_view shownExtension) {
   WriteLineEnd();
 }
 
-// The host's step after the DOS candidates: the typed name itself, with the
-// same default extensions when it has none. ScoreExt follows as it does for
-// the DOS candidates, so the messages stay those of the cut name.
+// The name shown for a file opened by its whole typed name: the expanded
+// path of that name, uncut, in the name parts.
+void ShowAsOpened(const Text& typedName, DosSystem& dos) {
+  const NameParts whole = SplitPathWhole(ExpandPath(typedName, dos));
+  ScoreDir = whole.dir;
+  ScoreName = whole.name;
+  ScoreExt = whole.ext;
+  ScoreBase = ScoreDir + ScoreName;
+}
+
+// The host's step before the DOS candidates: the typed name itself, with the
+// default extensions when it has none.
 void ProbeTypedName(const Text& typedName, bool hadExtension, DosSystem& dos) {
   const auto probe = [&](const Text& name) {
     ScoreFile = dos.OpenAsTyped(name);
     FileFound = ScoreFile != nullptr;
+    if (FileFound) ShowAsOpened(name, dos);
   };
   if (hadExtension) {
     probe(typedName);
     return;
   }
-  ScoreExt = messages::kFirstExtension;
-  probe(typedName + ScoreExt);
-  if (!FileFound) {
-    ScoreExt = messages::kSecondExtension;
-    probe(typedName + ScoreExt);
+  probe(typedName + LowerCaseName(messages::kFirstExtension));
+  if (!FileFound) probe(typedName + LowerCaseName(messages::kSecondExtension));
+}
+
+bool ProbeStandardInput(DosSystem& dos) {
+  ScoreFile = dos.OpenStandardInput();
+  FileFound = ScoreFile != nullptr;
+  if (FileFound) {
+    ScoreDir.clear();
+    ScoreName = "-";
+    ScoreExt.clear();
+    ScoreBase = ScoreName;
   }
+  return FileFound;
 }
 
 }  // namespace
@@ -77,9 +95,17 @@ void StartPlayer(const std::vector<Text>& words, DosSystem& dos) {
     ShowUsage();
     EndProgram(0);
   }
-  const ExpandedPath expanded = ExpandPathBothCases(words.front(), dos);
+  const Text& word = words.front();
+  if (word == "-" && ProbeStandardInput(dos)) return;
+  const ExpandedPath expanded = ExpandPathBothCases(word, dos);
   const Text& path = expanded.upper;
   const NameParts parts = SplitPath(path, dos.DirectoryLimit());
+  const bool hadExtension = !parts.ext.empty();
+  // A name as typed that exists wins: an 8.3 folder holds no longer names,
+  // so this finds nothing there that the DOS candidates would not.
+  ProbeTypedName(word, hadExtension, dos);
+  if (FileFound) return;
+
   ScoreDir = parts.dir;
   ScoreName = parts.name;
   ScoreExt = parts.ext;
@@ -94,8 +120,6 @@ void StartPlayer(const std::vector<Text>& words, DosSystem& dos) {
     if (nameable) ProbeFile(ScoreBase + ScoreExt, typedBase + typedExt, dos);
   };
 
-  const bool hadExtension = !ScoreExt.empty();
-  FileFound = false;
   if (hadExtension) {
     probe(typedParts.ext);
   } else {
@@ -106,11 +130,18 @@ void StartPlayer(const std::vector<Text>& words, DosSystem& dos) {
       probe(LowerCaseName(ScoreExt));
     }
   }
-  if (!FileFound) ProbeTypedName(words.front(), hadExtension, dos);
-  if (!FileFound) {
-    ShowNotFound(hadExtension ? ScoreExt : Text(messages::kDefaultExtensions));
-    EndProgram(kExitNotFound);
+  if (FileFound) return;
+  // Last, a name the default extensions missed: /dev/stdin, /proc/self/fd/3.
+  if (!hadExtension) {
+    ScoreFile = dos.OpenAsTyped(word);
+    FileFound = ScoreFile != nullptr;
+    if (FileFound) {
+      ShowAsOpened(word, dos);
+      return;
+    }
   }
+  ShowNotFound(hadExtension ? ScoreExt : Text(messages::kDefaultExtensions));
+  EndProgram(kExitNotFound);
 }
 
 }  // namespace kivro

@@ -1,5 +1,7 @@
 #include "host/files/host_dos.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,6 +64,38 @@ std::optional<std::vector<std::string>> WorkingDirectoryNames() {
   return SplitHostPath(std::string_view(path.get()).substr(1));
 }
 
+// The typed name (Shift-JIS, backslashes) as a host path.
+std::string TypedHostPath(const Text& typedName) {
+  std::string path;
+  const std::vector<Text> names = SplitDosNames(typedName);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) path += '/';
+    path += DosNameToHost(names[i]);
+  }
+  return path;
+}
+
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// Opens a readable non-directory; the errno on failure (EISDIR for a directory).
+UniqueFd OpenNonDirectory(const char* path, int& error) {
+  UniqueFd fd(open(path, kReadFlags));
+  if (!fd.Valid()) {
+    error = errno;
+    return {};
+  }
+  struct stat status {};
+  if (fstat(fd.Get(), &status) != 0) {
+    error = errno;
+    return {};
+  }
+  if (S_ISDIR(status.st_mode)) {
+    error = EISDIR;
+    return {};
+  }
+  return fd;
+}
+
 std::unique_ptr<DosFile> OpenedOrNull(UniqueFd fd) {
   if (!fd.Valid()) return nullptr;
   // Every score the host opens is read through its encoding check.
@@ -91,6 +125,7 @@ std::unique_ptr<DosFile> HostDos::OpenForReading(const Text& name) {
 }
 
 std::unique_ptr<DosFile> HostDos::OpenCandidate(const Text& name, const Text& asTyped) {
+  attempts_.push_back({.path = DosNameToHost(SplitDosNames(name).back()), .error = 0});
   if (directoryFailed_) return nullptr;
   if (name.size() < 3 || (name[0] != 'C' && name[0] != 'c') || name[1] != ':' || name[2] != '\\')
     return nullptr;
@@ -98,19 +133,74 @@ std::unique_ptr<DosFile> HostDos::OpenCandidate(const Text& name, const Text& as
   std::vector<Text> typedNames;
   if (asTyped.size() == name.size() && UpperCaseName(asTyped) == UpperCaseName(name))
     typedNames = SplitDosNames(std::string_view(asTyped).substr(3));
-  return OpenedOrNull(
-      OpenHostPath(SplitDosNames(std::string_view(name).substr(3)), currentDirectory_, typedNames));
+  RefusedEntry refused;
+  UniqueFd file = OpenHostPath(SplitDosNames(std::string_view(name).substr(3)), currentDirectory_,
+                               typedNames, &refused);
+  if (refused.error != 0) attempts_.back() = {.path = refused.entry, .error = refused.error};
+  return OpenedOrNull(std::move(file));
 }
 
 std::unique_ptr<DosFile> HostDos::OpenAsTyped(const Text& typedName) {
   if (typedName.empty() || typedName.find('\0') != Text::npos) return nullptr;
-  if (typedName.front() == '\\') return OpenedOrNull(OpenHostPath(SplitDosNames(typedName), {}));
-  const std::optional<std::vector<std::string>> working = WorkingDirectoryNames();
-  if (!working) return nullptr;
+  const std::string hostPath = TypedHostPath(typedName);
+  SearchAttempt attempt{.path = hostPath, .error = 0};
+  UniqueFd file = OpenNonDirectory(hostPath.c_str(), attempt.error);
+  if (!file.Valid()) file = WalkFromTyped(typedName, attempt);
+  attempts_.push_back(std::move(attempt));
+  return OpenedOrNull(std::move(file));
+}
+
+UniqueFd HostDos::WalkFromTyped(const Text& typedName, SearchAttempt& attempt) {
   std::vector<Text> names;
-  for (const std::string& name : *working) names.push_back(HostNameToDos(name));
+  std::vector<std::string> working;
+  if (typedName.front() != '\\') {
+    const std::optional<std::vector<std::string>> found = WorkingDirectoryNames();
+    if (!found) return {};
+    working = *found;
+    for (const std::string& name : working) names.push_back(HostNameToDos(name));
+  }
   for (Text& name : SplitDosNames(typedName)) names.push_back(std::move(name));
-  return OpenedOrNull(OpenHostPath(names, *working));
+  RefusedEntry refused;
+  UniqueFd file = OpenHostPath(names, working, {}, &refused);
+  // Another spelling of the name that the system refused says more than
+  // the missing exact one.
+  if (refused.error != 0 && (attempt.error == ENOENT || attempt.error == 0)) {
+    const std::size_t slash = attempt.path.find_last_of('/');
+    attempt.path =
+        (slash == std::string::npos ? "" : attempt.path.substr(0, slash + 1)) + refused.entry;
+    attempt.error = refused.error;
+  }
+  return file;
+}
+
+std::unique_ptr<DosFile> HostDos::OpenStandardInput() {
+  // Opened afresh, the descriptor is non-blocking without touching the
+  // shell's own; a socket cannot be opened so and is shared as it is.
+  int error = 0;
+  if (UniqueFd fresh = OpenNonDirectory("/proc/self/fd/0", error); fresh.Valid())
+    return OpenedOrNull(std::move(fresh));
+  if (error == EISDIR) return nullptr;
+  UniqueFd shared(fcntl(0, F_DUPFD_CLOEXEC, 3));
+  struct stat status {};
+  if (!shared.Valid() || fstat(shared.Get(), &status) != 0 || S_ISDIR(status.st_mode))
+    return nullptr;
+  return OpenedOrNull(std::move(shared));
+}
+
+SearchFacts HostDos::FailedSearch(const std::string& typed) const {
+  SearchFacts facts{.typed = typed, .attempts = attempts_, .missingDirectory = {}};
+  const std::size_t separator = typed.find_last_of("/\\");
+  if (separator != std::string::npos && separator > 0) {
+    std::vector<Text> names;
+    const Text directory = HostArgumentToDos(typed.substr(0, separator));
+    if (directory.front() != '\\') {
+      for (const std::string& name : WorkingDirectoryNames().value_or(std::vector<std::string>{}))
+        names.push_back(HostNameToDos(name));
+    }
+    for (Text& name : SplitDosNames(directory)) names.push_back(std::move(name));
+    if (!ReachesHostDirectory(names)) facts.missingDirectory = typed.substr(0, separator);
+  }
+  return facts;
 }
 
 }  // namespace kivro

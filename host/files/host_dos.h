@@ -3,8 +3,8 @@
 // current directory is the process's working directory (Shift-JIS, with
 // backslashes, without the leading one). Every other drive reports an error
 // for its current directory and opens nothing. Names are found
-// case-insensitively (host_path_walk.h); a name the 8.3 cuts cannot reach is
-// found as the user typed it (OpenAsTyped). A read waits for input as long
+// case-insensitively (host_path_walk.h); the name as the user typed it is
+// opened as it stands first (OpenAsTyped), so a longer name than 8.3 wins. A read waits for input as long
 // as there is none (a FIFO's writer), and a break or termination ends the
 // program during it as at the console's next output. docs/host-files.md has
 // the whole story.
@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "host/files/search_report.h"
+#include "host/files/unique_fd.h"
 #include "player/dos_system.h"
 
 namespace kivro {
@@ -30,12 +32,26 @@ class HostDos : public DosSystem {
   std::size_t DirectoryLimit() const override { return kMaxTextLength; }
   // The typed name as a host path: from "/" when it begins with a separator,
   // else from the working directory; no drive letters ("c:x" is a file
-  // name), no cuts, names matched as OpenForReading matches them.
+  // name), no cuts. Opened as it stands first (so /dev/stdin and
+  // /proc/self/fd/3 work), then with names matched as OpenForReading
+  // matches them.
   std::unique_ptr<DosFile> OpenAsTyped(const Text& typedName) override;
+  // A descriptor of its own on standard input (a pipe, a file), never a
+  // directory.
+  std::unique_ptr<DosFile> OpenStandardInput() override;
+
+  // What the searches so far tried and what the system answered, for the
+  // argument `typed` (as typed, UTF-8), after no score opened.
+  SearchFacts FailedSearch(const std::string& typed) const;
 
  private:
+  // The typed name walked with names matched as OpenForReading matches
+  // them; a refusal on the way goes into `attempt`.
+  UniqueFd WalkFromTyped(const Text& typedName, SearchAttempt& attempt);
+
   std::vector<std::string> currentDirectory_;  // real names, as last reported
   bool directoryFailed_ = false;
+  std::vector<SearchAttempt> attempts_;
 };
 
 }  // namespace kivro

@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 
+#include "host/files/entry_match.h"
 #include "host/files/path_walk.h"
 #include "player/path_names.h"
 
@@ -32,11 +34,21 @@ std::optional<std::vector<std::string>> ListDirectory(int directoryFd) {
   return names;
 }
 
-UniqueFd OpenFinal(int directoryFd, const std::string& entry) {
+UniqueFd OpenFinal(int directoryFd, const std::string& entry, int& error) {
   UniqueFd fd(openat(directoryFd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.Valid()) return {};
+  if (!fd.Valid()) {
+    error = errno;
+    return {};
+  }
   struct stat status {};
-  if (fstat(fd.Get(), &status) != 0 || S_ISDIR(status.st_mode)) return {};
+  if (fstat(fd.Get(), &status) != 0) {
+    error = errno;
+    return {};
+  }
+  if (S_ISDIR(status.st_mode)) {
+    error = EISDIR;
+    return {};
+  }
   return fd;
 }
 
@@ -51,18 +63,42 @@ struct HostTree {
   static Handle EnterDirectory(const Handle& directory, const std::string& entry) {
     return UniqueFd(openat(directory.Get(), entry.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   }
-  static Handle OpenFile(const Handle& directory, const std::string& entry) {
-    return OpenFinal(directory.Get(), entry);
+  Handle OpenFile(const Handle& directory, const std::string& entry) {
+    int error = 0;
+    Handle file = OpenFinal(directory.Get(), entry, error);
+    if (!file.Valid() && refused.error == 0) refused = {.entry = entry, .error = error};
+    return file;
   }
+  RefusedEntry refused;  // the first entry that did not open
 };
 
 }  // namespace
 
 UniqueFd OpenHostPath(const std::vector<Text>& names,
                       const std::vector<std::string>& currentDirectory,
-                      const std::vector<Text>& asTyped) {
+                      const std::vector<Text>& asTyped, RefusedEntry* refused) {
   HostTree tree;
-  return WalkToFile(tree, names, currentDirectory, asTyped);
+  UniqueFd file = WalkToFile(tree, names, currentDirectory, asTyped);
+  if (refused != nullptr && !file.Valid()) *refused = tree.refused;
+  return file;
+}
+
+bool ReachesHostDirectory(const std::vector<Text>& names) {
+  UniqueFd directory = HostTree::Root();
+  for (const Text& name : names) {
+    if (name.empty()) continue;
+    const std::vector<std::string> entries =
+        name == "." || name == ".." ? std::vector<std::string>{name}
+                                    : EntriesToTry(HostTree::List(directory), name, name);
+    UniqueFd next;
+    for (const std::string& entry : entries) {
+      next = HostTree::EnterDirectory(directory, entry);
+      if (next.Valid()) break;
+    }
+    if (!next.Valid()) return false;
+    directory = std::move(next);
+  }
+  return true;
 }
 
 std::vector<Text> SplitDosNames(std::string_view path) {

@@ -15,9 +15,19 @@ namespace kivro {
 // read-only, without becoming the controlling terminal, and non-blocking, so
 // neither the open nor a read waits for a FIFO's writer
 // (ReadUnlessInterrupted does the waiting). Directories are never opened.
+// When the file's entry was found but did not open, `refused` (if given)
+// gets its real name and the system's errno (EISDIR for a directory).
+struct RefusedEntry {
+  std::string entry;
+  int error = 0;
+};
 UniqueFd OpenHostPath(const std::vector<Text>& names,
                       const std::vector<std::string>& currentDirectory,
-                      const std::vector<Text>& asTyped = {});
+                      const std::vector<Text>& asTyped = {}, RefusedEntry* refused = nullptr);
+
+// Whether `names` (the names after "/", split) lead to a directory, each
+// matched as the walk matches it.
+bool ReachesHostDirectory(const std::vector<Text>& names);
 
 // Splits a Shift-JIS path at its backslashes (never at the second byte of a
 // two-byte character).

@@ -11,6 +11,7 @@
 #include "host/export/sound_file_render.h"
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
+#include "host/files/search_report.h"
 #include "host/terminal/cell_glyphs.h"
 #include "host/terminal/screen_text.h"
 
@@ -37,6 +38,9 @@ class LinuxExportHost : public ExportHost {
   std::string Utf8OfTypedName(std::string_view typed) override {
     return ConvertCharset(typed, "UTF-8", "UTF-8", "\xEF\xBF\xBD");  // U+FFFD
   }
+  std::string ScoreNotFound(const std::string& typed) override {
+    return SearchFailureReason("kivro-export", dos_.FailedSearch(typed));
+  }
   std::string SoundFormatProblem(ExportFormat format, int rate) override {
     return SoundFileProblem(KindOf(format), rate);
   }
@@ -52,8 +56,12 @@ class LinuxExportHost : public ExportHost {
   void WriteOut(std::string_view text) override {
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
+  // Lines that name files: a control byte in a name is shown, never sent.
   void WriteError(std::string_view text) override {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    const bool ended = text.ends_with('\n');
+    std::string shown = TerminalSafe(ended ? text.substr(0, text.size() - 1) : text);
+    if (ended) shown += '\n';
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
   }
 
  private:

@@ -18,11 +18,15 @@ A score is Shift-JIS or UTF-8 text, with CR LF, CR or LF line ends.
 
 How SCORE is found (names match without regard to case; / and \ both
 separate directories):
-  1. As on MS-DOS: the name is made absolute and upper-cased, its name cut
+  1. The name as typed, uncut, with .mml and then .mdt when it has no
+     extension (kivro beethoven9.mml, kivro "ode to joy").
+  2. As on MS-DOS: the name is made absolute and upper-cased, its name cut
      to 8 bytes and its extension to 4; without an extension SCORE.MML is
      tried and then SCORE.MDT.
-  2. When none of those exists: the name as typed, uncut, again with .MML
-     and then .MDT when it has no extension (kivro "ode to joy").
+  3. Without an extension, last, the name as typed alone (/dev/stdin).
+  "-" is standard input (octflip < a.mml | kivro -); the keys still come
+  from the terminal.
+When no score opens, one line on standard error says why.
 
 Keys while playing:
   ESC      stops at the next note

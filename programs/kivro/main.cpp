@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,10 +15,24 @@
 #include "host/common/standard_descriptors.h"
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
+#include "host/files/search_report.h"
 #include "host/sound/speaker_on_demand.h"
 #include "host/terminal/host_console.h"
 #include "player/player.h"
+#include "player/score_names.h"
 #include "programs/kivro/help_texts.h"
+
+namespace {
+
+// The one word of the command line as typed (empty argv words are no words).
+std::string TypedWord(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] != '\0') return argv[i];
+  }
+  return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   kivro::OpenClosedStandardDescriptors();
@@ -31,10 +46,15 @@ int main(int argc, char** argv) {
   // The sound opens before the screen is set up, so the one-second pause
   // before the first note runs on its clock, and a missing sound is said
   // where the shell's screen keeps it (the terminal is raw by then).
-  host.FollowAudio(speaker, [&speaker] {
+  // On a terminal the screen then hides it for the whole song: it is said
+  // again once the screen is given back.
+  std::string noSound;
+  bool screenTaken = false;
+  host.FollowAudio(speaker, [&] {
+    screenTaken = host.HasTerminal();
     if (speaker.Open()) return;
-    std::fprintf(stderr, "kivro: no sound: %s%s", speaker.WhyNoSound().c_str(),
-                 isatty(2) ? "\r\n" : "\n");
+    noSound = "kivro: no sound: " + speaker.WhyNoSound();
+    std::fprintf(stderr, "%s%s", noSound.c_str(), isatty(2) ? "\r\n" : "\n");
   });
   kivro::ConsoleBinding binding(host.Console(), host.Keys(), speaker, speaker);
   kivro::HostDos dos;
@@ -56,5 +76,15 @@ int main(int argc, char** argv) {
   // Told once, where the shell's screen keeps it.
   if (const std::optional<kivro::SoundLoss> lost = speaker.Loss())
     std::fprintf(stderr, "kivro: %s\n", kivro::SoundLostText(*lost).c_str());
+  if (screenTaken && !noSound.empty()) std::fprintf(stderr, "%s\n", noSound.c_str());
+  // The console's messages are the program's own; this line says the same
+  // in Linux terms, where the shell's screen keeps it.
+  if (words.size() != 1) {
+    std::fprintf(stderr, "%s\n", kivro::WordCountLine("kivro", words.size()).c_str());
+  } else if (!kivro::FileFound && exitCode == 1) {
+    const std::string line =
+        kivro::SearchFailureLine("kivro", dos.FailedSearch(TypedWord(argc, argv)));
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
   return exitCode;
 }

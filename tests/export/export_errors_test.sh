@@ -56,7 +56,7 @@ expect_failure "unknown extension" 2 'cannot tell the format of "song.xyz"' song
 expect_failure "no extension" 2 'cannot tell the format of "song"' song -o song
 expect_failure "stdout without --events" 2 "add --events" song -o -
 expect_failure "bad rate" 2 "--rate 100" song -o a.wav --rate 100
-expect_failure "missing score" 1 "score file not found: nothing" nothing -o a.wav
+expect_failure "missing score" 1 'no file "nothing" \(tried nothing.mml, nothing.mdt, NOTHING.MML' nothing -o a.wav
 expect_failure "missing folder" 1 "cannot write nowhere/a.mid: No such file or directory" \
   song -o nowhere/a.mid
 expect_failure "file as folder" 1 "cannot write song.mml/a.svg: Not a directory" \

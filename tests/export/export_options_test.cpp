@@ -50,6 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{
             {"s", "-o", "y.mp3", "--keep-pause"}, ExportFormat::Mp3, "s", "y.mp3", 48000, true},
         GoodCase{{"s", "-o", "y.mid"}, ExportFormat::Midi, "s", "y.mid", 48000, false},
+        GoodCase{{"s", "-oy.mid"}, ExportFormat::Midi, "s", "y.mid", 48000, false},
+        GoodCase{{"-oout/-o.svg", "s"}, ExportFormat::Svg, "s", "out/-o.svg", 48000, false},
+        GoodCase{{"-", "--events", "-o-"}, ExportFormat::Events, "-", "-", 48000, false},
         GoodCase{{"s", "-o", "y.Midi"}, ExportFormat::Midi, "s", "y.Midi", 48000, false},
         GoodCase{{"s", "-o", "roll.svg"}, ExportFormat::Svg, "s", "roll.svg", 48000, false},
         GoodCase{{"s", "--events", "-o", "-"}, ExportFormat::Events, "s", "-", 48000, false},
@@ -85,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"", "-o", "x.wav"}, "the score file name is empty"},
         BadCase{{"song", "-o"}, "-o needs an output file name"},
         BadCase{{"song", "-o", "a.wav", "-o", "b.wav"}, "only one output file can be given"},
+        BadCase{{"song", "-oa.wav", "-ob.wav"}, "only one output file can be given"},
         BadCase{{"song", "-o", "a.txt"},
                 "cannot tell the format of \"a.txt\": name it .wav, .flac, .ogg, .opus, .mp3, "
                 ".mid or .svg"},

@@ -109,14 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SearchCase>& row) { return std::string(row.param.label); });
 // clang-format on
 
-// A host with long names: when no DOS candidate opens, the name as typed
-// (uncut, with the default extensions when it has none) is tried last.
+// A host with long names: the name as typed (uncut, with the default
+// extensions when it has none) is tried before the DOS candidates, and once
+// more without them after the DOS candidates.
 struct TypedCase {
   const char* label;
   Text argument;
   std::vector<Text> present;
-  std::vector<Text> dosTried;
   std::vector<Text> typedTried;
+  std::vector<Text> dosTried;
   bool found;
   Text shown;               // ScoreBase followed by ScoreExt afterwards
   Text notFoundShows = {};  // the name in the not-found message
@@ -126,13 +127,13 @@ void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.label; }
 
 class TypedNameTest : public StartupTest, public ::testing::WithParamInterface<TypedCase> {};
 
-TEST_P(TypedNameTest, ComesAfterEveryDosCandidate) {
+TEST_P(TypedNameTest, ComesFirstAndTheShownNameIsTheOpenedOne) {
   const TypedCase& c = GetParam();
   dos.SetLongNames(true);
   for (const Text& name : c.present) dos.AddFile(name, name);
   const StartOutcome outcome = Start({c.argument});
-  EXPECT_EQ(dos.OpenLog(), c.dosTried);
   EXPECT_EQ(dos.TypedOpenLog(), c.typedTried);
+  EXPECT_EQ(dos.OpenLog(), c.dosTried);
   EXPECT_EQ(FileFound, c.found);
   EXPECT_EQ(outcome.exitCode, c.found ? 0 : 1);
   EXPECT_EQ(ScoreBase + ScoreExt, c.shown);
@@ -149,34 +150,56 @@ INSTANTIATE_TEST_SUITE_P(
     LongNames, TypedNameTest,
     ::testing::Values(
         TypedCase{"long_name_with_extension", "beethoven9.mml", {kMusic + "beethoven9.mml"},
-                  {kMusic + "BEETHOVE.MML"}, {"beethoven9.mml"}, true, kMusic + "BEETHOVE.MML"},
-        TypedCase{"long_extension", "song.score", {kMusic + "song.score"}, {kMusic + "SONG.SCO"},
-                  {"song.score"}, true, kMusic + "SONG.SCO"},
-        TypedCase{"blanks_and_default_extensions", "ode to joy", {kMusic + "ode to joy.MDT"},
-                  {kMusic + "ODE TO J.MML", kMusic + "ODE TO J.MDT"},
-                  {"ode to joy.MML", "ode to joy.MDT"}, true, kMusic + "ODE TO J.MDT"},
+                  {"beethoven9.mml"}, {}, true, kMusic + "BEETHOVEN9.MML"},
+        TypedCase{"long_extension", "song.score", {kMusic + "song.score"}, {"song.score"}, {},
+                  true, kMusic + "SONG.SCORE"},
+        TypedCase{"blanks_and_default_extensions", "ode to joy", {kMusic + "ode to joy.mdt"},
+                  {"ode to joy.mml", "ode to joy.mdt"}, {}, true, kMusic + "ODE TO JOY.MDT"},
         TypedCase{"typed_mml_before_typed_mdt", "ode to joy",
-                  {kMusic + "ode to joy.MML", kMusic + "ode to joy.MDT"},
-                  {kMusic + "ODE TO J.MML", kMusic + "ODE TO J.MDT"}, {"ode to joy.MML"}, true,
-                  kMusic + "ODE TO J.MML"},
-        TypedCase{"dos_candidate_wins", "beethoven9.mml",
-                  {kMusic + "BEETHOVE.MML", kMusic + "beethoven9.mml"}, {kMusic + "BEETHOVE.MML"},
-                  {}, true, kMusic + "BEETHOVE.MML"},
-        TypedCase{"both_dos_candidates_before_the_typed_name", "longername",
+                  {kMusic + "ode to joy.mml", kMusic + "ode to joy.mdt"}, {"ode to joy.mml"}, {},
+                  true, kMusic + "ODE TO JOY.MML"},
+        TypedCase{"typed_name_wins_over_its_dos_cut", "beethoven9.mml",
+                  {kMusic + "BEETHOVE.MML", kMusic + "beethoven9.mml"}, {"beethoven9.mml"}, {},
+                  true, kMusic + "BEETHOVEN9.MML"},
+        TypedCase{"dos_cut_when_the_typed_name_is_missing", "beethoven9.mml",
+                  {kMusic + "BEETHOVE.MML"}, {"beethoven9.mml"}, {kMusic + "BEETHOVE.MML"}, true,
+                  kMusic + "BEETHOVE.MML"},
+        TypedCase{"dos_candidates_after_the_typed_ones", "longername",
                   {kMusic + "LONGERNA.MDT", kMusic + "longername.MML"},
-                  {kMusic + "LONGERNA.MML", kMusic + "LONGERNA.MDT"}, {}, true,
+                  {"longername.mml", "longername.mdt"},
+                  {kMusic + "LONGERNA.MML", kMusic + "LONGERNA.MDT"}, true,
                   kMusic + "LONGERNA.MDT"},
         TypedCase{"rooted_typed_name", "\\songs\\long name.mml", {"C:\\songs\\long name.mml"},
-                  {"C:\\SONGS\\LONG NAM.MML"}, {"\\songs\\long name.mml"}, true,
-                  "C:\\SONGS\\LONG NAM.MML"},
-        TypedCase{"missing_with_extension", "missing.score", {}, {kMusic + "MISSING.SCO"},
-                  {"missing.score"}, false, kMusic + "MISSING.SCO", kMusic + "MISSING.SCO"},
+                  {"\\songs\\long name.mml"}, {}, true, "C:\\SONGS\\LONG NAME.MML"},
+        TypedCase{"bare_typed_name_last", "\\dev\\stdin", {"C:\\dev\\stdin"},
+                  {"\\dev\\stdin.mml", "\\dev\\stdin.mdt", "\\dev\\stdin"},
+                  {"C:\\DEV\\STDIN.MML", "C:\\DEV\\STDIN.MDT"}, true, "C:\\DEV\\STDIN"},
+        TypedCase{"missing_with_extension", "missing.score", {}, {"missing.score"},
+                  {kMusic + "MISSING.SCO"}, false, kMusic + "MISSING.SCO", kMusic + "MISSING.SCO"},
         TypedCase{"missing_without_extension", "missing song", {},
-                  {kMusic + "MISSING .MML", kMusic + "MISSING .MDT"},
-                  {"missing song.MML", "missing song.MDT"}, false, kMusic + "MISSING .MDT",
-                  kMusic + "MISSING .(MML|MDT)"}),
+                  {"missing song.mml", "missing song.mdt", "missing song"},
+                  {kMusic + "MISSING .MML", kMusic + "MISSING .MDT"}, false,
+                  kMusic + "MISSING .MDT", kMusic + "MISSING .(MML|MDT)"}),
     [](const ::testing::TestParamInfo<TypedCase>& row) { return std::string(row.param.label); });
 // clang-format on
+
+// "-" is standard input where the host has one, a file name where not.
+TEST_F(StartupTest, DashReadsStandardInputWhereThereIsOne) {
+  dos.SetStandardInput("T120 C\r\n");
+  const StartOutcome outcome = Start({"-"});
+  EXPECT_TRUE(FileFound);
+  EXPECT_FALSE(outcome.ended);
+  EXPECT_EQ(ScoreBase + ScoreExt, "-");
+  EXPECT_TRUE(dos.OpenLog().empty());
+  EXPECT_TRUE(dos.TypedOpenLog().empty());
+}
+
+TEST_F(StartupTest, DashIsAFileNameWithoutStandardInput) {
+  dos.AddFile(kMusic + "-.MML", "T120 C\r\n");
+  Start({"-"});
+  EXPECT_TRUE(FileFound);
+  EXPECT_EQ(ScoreBase + ScoreExt, kMusic + "-.MML");
+}
 
 TEST_F(StartupTest, MsDosHasNoTypedNameToFind) {
   dos.AddFile(kMusic + "beethoven9.mml", "T120 C\r\n");  // 8.3 cuts can never reach it

@@ -30,6 +30,11 @@ class SimulatedDos : public DosSystem {
   // from C:'s current directory (no drive letters, no "." or ".."), byte for
   // byte. Without it OpenAsTyped finds nothing, as on MS-DOS.
   void SetLongNames(bool longNames) { longNames_ = longNames; }
+  // Makes OpenStandardInput give a file of `bytes`; without it, nothing.
+  void SetStandardInput(std::string bytes) {
+    standardInput_ = true;
+    AddFile(kStandardInputKey, std::move(bytes));
+  }
 
   // Stores a file under its full name (say "C:\\MUSIC\\SONG.MML").
   void AddFile(const Text& name, std::string bytes);
@@ -61,6 +66,9 @@ class SimulatedDos : public DosSystem {
   }
   std::size_t DirectoryLimit() const override { return directoryLimit_; }
   std::unique_ptr<DosFile> OpenAsTyped(const Text& typedName) override;
+  std::unique_ptr<DosFile> OpenStandardInput() override {
+    return standardInput_ ? OpenStored(kStandardInputKey) : nullptr;
+  }
 
  private:
   struct StoredFile {
@@ -80,6 +88,8 @@ class SimulatedDos : public DosSystem {
   std::vector<Text> openLog_;
   std::vector<Text> typedOpenLog_;
   bool longNames_ = false;
+  bool standardInput_ = false;
+  static constexpr const char* kStandardInputKey = "<standard input>";
   std::shared_ptr<int> openFiles_ = std::make_shared<int>(0);
 };
 

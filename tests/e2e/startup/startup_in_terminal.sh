@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # kivro's start-up at a real terminal: the usage banner, the not-found
-# messages in UTF-8 with exit codes 0 and 1, a score found whatever the case
-# of its name or by its long name, plain text for TERM=dumb, and the
-# terminal modes left as they were.
+# messages in UTF-8 with exit codes 0 and 1 and the reason below them, a
+# score found whatever the case of its name or by its long name, a score
+# through a pipe with the keys from the terminal, the no-sound notice again
+# after the screen, plain text for TERM=dumb, and the terminal modes left as
+# they were.
 # Usage: startup_in_terminal.sh <kivro program>
 source "$(dirname "$0")/../lib.sh"
 kivro=$(realpath "$1")
@@ -34,6 +36,7 @@ e2e_run "$scores" "$kivro" nosuch
 e2e_wait_exit 10
 e2e_expect_exit 1
 e2e_expect_screen "ファイル\"$shown\\NOSUCH.(MML|MDT)\"が見つかりません．"
+e2e_expect_screen 'kivro: no file "nosuch" (tried nosuch.mml, nosuch.mdt, NOSUCH.MML'
 e2e_stty_unchanged
 
 e2e_run "$scores" "$kivro" song.mdt
@@ -65,6 +68,24 @@ for name in beethoven9.mml song.score; do
   e2e_expect_no_screen "見つかりません"
   e2e_stty_unchanged
 done
+
+# A score through a pipe: the keys still come from the terminal, so ESC
+# stops it (exit code 1).
+for _ in $(seq 20); do printf 'T120 L4 CDEFGAB\r\n'; done >"$scores/long.mml"
+e2e_run "$scores" bash -c 'cat long.mml | "$0" -' "$kivro"
+e2e_wait_for "演奏中" 10
+e2e_send Escape
+e2e_wait_exit 10
+e2e_expect_exit 1
+e2e_stty_unchanged
+
+# Without sound: said before the screen is taken and again once it is given
+# back, where the song's screen no longer hides it.
+e2e_run "$scores" env PULSE_SERVER=unix:/nonexistent/kivro-test "$kivro" SONG
+e2e_wait_exit 20
+e2e_expect_exit 0
+notices=$(e2e_screen | grep -c "kivro: no sound")
+[ "$notices" -eq 2 ] || e2e_fail "the no-sound notice shows $notices times, not twice"
 
 # TERM=dumb: plain lines that stay on the screen once kivro has ended (a
 # full screen would be given back blank), without colours. The score is

@@ -12,6 +12,8 @@
 
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
+#include "host/files/search_report.h"
+#include "host/files/unique_fd.h"
 #include "player/path_names.h"
 #include "tests/player/startup_fixture.h"
 
@@ -225,7 +227,9 @@ TEST_F(HostStartupTest, Utf8ScoreReadsAsCp932AndShiftJisAsItIs) {
   EXPECT_EQ(ReadAll(*ScoreFile), std::optional<std::string>(";\"\x89\xCC\r\nC\r\n"));
 }
 
-// Names the 8.3 cuts cannot reach are found as typed, after the DOS names.
+// The name as typed comes first (names the 8.3 cuts cannot reach, and one
+// that exists beside its DOS cut); without an extension the bare name is
+// tried last.
 struct TypedHostCase {
   const char* label;
   std::vector<std::pair<std::string, std::string>> present;  // relative name, bytes
@@ -273,14 +277,82 @@ INSTANTIATE_TEST_SUITE_P(
                       "<root>/deep/er/long song.mml", "a"},
         TypedHostCase{"colon_is_part_of_the_name", {{"c:long name.mml", "c"}}, "",
                       "c:long name.mml", "c"},
-        TypedHostCase{"dos_name_first", {{"beethove.mml", "dos"}, {"beethoven9.mml", "long"}}, "",
+        TypedHostCase{"typed_name_first", {{"beethove.mml", "dos"}, {"beethoven9.mml", "long"}},
+                      "", "beethoven9.mml", "long"},
+        TypedHostCase{"dos_cut_when_the_typed_name_is_missing", {{"beethove.mml", "dos"}}, "",
                       "beethoven9.mml", "dos"},
+        TypedHostCase{"bare_name_last", {{"notes", "bare"}}, "", "notes", "bare"},
+        TypedHostCase{"default_extension_before_the_bare_name",
+                      {{"notes", "bare"}, {"NOTES.MDT", "mdt"}}, "", "notes", "mdt"},
         TypedHostCase{"directory_is_never_opened", {{"long songs.mml/", ""}}, "",
                       "long songs.mml", std::nullopt},
         TypedHostCase{"missing", {{"beethoven9.mml", "b"}}, "", "beethoven10.mml", std::nullopt}),
     [](const ::testing::TestParamInfo<TypedHostCase>& row) {
       return std::string(row.param.label);
     });
+// clang-format on
+
+TEST_F(HostStartupTest, ProcFdNameOpensAsTyped) {
+  directory.Add("held.mml", "T120 C\r\n");
+  const UniqueFd held(open((directory.Root() / "held.mml").c_str(), O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(held.Valid());
+  const std::string name = "/proc/self/fd/" + std::to_string(held.Get());
+  const char* argv[] = {"kivro", name.c_str()};
+  const StartOutcome outcome = Start(HostCommandWords(2, argv), host);
+  EXPECT_FALSE(outcome.ended);
+  ASSERT_NE(ScoreFile, nullptr);
+  EXPECT_EQ(ReadAll(*ScoreFile), std::optional<std::string>("T120 C\r\n"));
+  EXPECT_EQ(ScoreBase + ScoreExt, "C:\\PROC\\SELF\\FD\\" + std::to_string(held.Get()));
+}
+
+// What the host tells of a search that opened nothing.
+struct FailureCase {
+  const char* label;
+  std::vector<std::string> present;  // relative names, directories ending with '/'
+  std::string argument;
+  std::string line;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
+
+class SearchFailureTest : public HostStartupTest,
+                          public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SearchFailureTest, SaysWhatWasTriedAndWhy) {
+  const FailureCase& c = GetParam();
+  for (const std::string& name : c.present) directory.Add(name);
+  fs::current_path(directory.Root());
+  const char* argv[] = {"kivro", c.argument.c_str()};
+  const StartOutcome outcome = Start(HostCommandWords(2, argv), host);
+  EXPECT_EQ(outcome.exitCode, 1);
+  EXPECT_EQ(SearchFailureLine("kivro", host.FailedSearch(c.argument)), c.line);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SearchFailureTest,
+    ::testing::Values(
+        FailureCase{"every_name_in_the_order_tried", {}, "nosuch",
+                    "kivro: no file \"nosuch\" (tried nosuch.mml, nosuch.mdt, NOSUCH.MML, "
+                    "NOSUCH.MDT, nosuch)"},
+        FailureCase{"long_name_and_its_dos_cut", {}, "beethoven9.mml",
+                    "kivro: no file \"beethoven9.mml\" (tried beethoven9.mml, BEETHOVE.MML)"},
+        FailureCase{"directory", {"songs/"}, "songs", "kivro: \"songs\" is a directory"},
+        FailureCase{"directory_with_extension", {"taken.mml/"}, "taken.mml",
+                    "kivro: \"taken.mml\" is a directory"},
+        FailureCase{"directory_in_another_case", {"Taken.mml/"}, "taken.mml",
+                    "kivro: \"Taken.mml\" is a directory"},
+        FailureCase{"directory_there_in_another_case", {"Music/"}, "music/a.mml",
+                    "kivro: no file \"music/a.mml\" (tried a.mml, A.MML)"},
+        FailureCase{"missing_directory", {}, "nodir/a.mml",
+                    "kivro: no directory \"nodir\" for \"nodir/a.mml\""},
+        FailureCase{"file_as_directory", {"plain.mml"}, "plain.mml/a.mml",
+                    "kivro: no directory \"plain.mml\" for \"plain.mml/a.mml\""},
+        FailureCase{"option_like_word", {}, "--bogus",
+                    "kivro: no score named \"--bogus\"; kivro --help lists the options"},
+        FailureCase{"control_bytes_escaped", {}, "\x1b[2Jx.mml",
+                    "kivro: no file \"^[[2Jx.mml\" (tried ^[[2Jx.mml, ^[[2JX.MML)"}),
+    [](const ::testing::TestParamInfo<FailureCase>& row) { return std::string(row.param.label); });
 // clang-format on
 
 }  // namespace
