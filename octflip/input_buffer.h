@@ -1,8 +1,8 @@
 #pragma once
 // The inputs, one after the other, through a 128-byte buffer refilled
 // whenever it is empty. Each input's text ends at its first 0x1A or at its
-// end; the bytes after a 0x1A are never read, and the next input follows
-// directly, as if the texts were one. Once the last input has ended (or a
+// end; nothing after a 0x1A is used and that input is not read again, and
+// the next input follows directly, as if the texts were one. Once the last input has ended (or a
 // read failed, an input could not be opened, or the user broke) the input
 // stays ended and no further read is made.
 
