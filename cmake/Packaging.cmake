@@ -67,7 +67,8 @@ string(JOIN "\n" CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "UTF-8 terminal: a keyboard panel that lights each key, a telop row for"
   "lyrics, the tempo and an information box, and the notes as one square-wave"
   "voice through the sound system. octflip exchanges the octave signs of a"
-  "score.")
+  "score, and kivro-export turns a score into a sound file, a MIDI file, a"
+  "piano-roll picture or an event list, timed as kivro plays it.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "export/note_names.h"
+#include "panels/telop_prefix.h"
 
 namespace kivro {
 
@@ -13,14 +14,14 @@ namespace {
 constexpr double kTelopLaneTop = 30;
 constexpr double kTelopRowHeight = 18;
 constexpr int kTelopRows = 3;
-constexpr double kRollBottom =
-    PianoRollLayout::kRollTop + PianoRollLayout::kRows * PianoRollLayout::kRowHeight;
-constexpr double kTempoLaneY = kRollBottom + 16;
-constexpr double kTimeAxisY = kRollBottom + 40;
-constexpr double kHeight = kRollBottom + 56;
+constexpr double kTempoLaneBelowRoll = 16;
+constexpr double kTimeAxisBelowRoll = 40;
+constexpr double kHeightBelowRoll = 56;
 constexpr double kRightMargin = 24;
 constexpr double kMinWidth = 720;
 constexpr double kMaxWidth = 6000;
+constexpr std::string_view kBackground = "#1b1d23";
+constexpr double kNoteGap = 1;
 
 std::string Number(double value) {
   char buffer[32];
@@ -47,15 +48,15 @@ std::string TimeLabel(std::int64_t ms) {
 }
 
 void AppendOctaves(std::string& out, const PianoRollLayout& layout, double right) {
-  for (int octave = 1; octave <= 8; ++octave) {
+  for (int octave = layout.lowOctave; octave <= layout.highOctave; ++octave) {
     const auto c = static_cast<std::int16_t>((octave - 1) * 12 + 1);
-    const double bandTop = PianoRollLayout::Y(static_cast<std::int16_t>(c + 11));
+    const double bandTop = layout.Y(static_cast<std::int16_t>(c + 11));
     if (octave % 2 == 0) {
       out += "<rect class=\"band\" x=\"" + Number(layout.kLeft) + "\" y=\"" + Number(bandTop) +
              "\" width=\"" + Number(right - layout.kLeft) + "\" height=\"" +
              Number(12 * layout.kRowHeight) + "\" fill=\"#23262e\"/>\n";
     }
-    const double lineY = PianoRollLayout::Y(c) + layout.kRowHeight;  // the bottom edge of C
+    const double lineY = layout.Y(c) + layout.kRowHeight;  // the bottom edge of C
     out += "<line class=\"octave\" x1=\"" + Number(layout.kLeft) + "\" y1=\"" + Number(lineY) +
            "\" x2=\"" + Number(right) + "\" y2=\"" + Number(lineY) +
            "\" stroke=\"#4a4f5c\" stroke-width=\"1\"/>\n";
@@ -74,30 +75,34 @@ void AppendTimeAxis(std::string& out, const PianoRollLayout& layout, std::int64_
       break;
     }
   }
+  const double axisY = layout.RollBottom() + kTimeAxisBelowRoll;
   for (std::int64_t ms = 0; ms <= endMs; ms += step * 1000) {
     const std::string x = Number(layout.X(ms));
-    out += "<line x1=\"" + x + "\" y1=\"" + Number(kRollBottom) + "\" x2=\"" + x + "\" y2=\"" +
-           Number(kTimeAxisY - 10) + "\" stroke=\"#4a4f5c\"/>\n";
-    out += "<text class=\"time\" x=\"" + x + "\" y=\"" + Number(kTimeAxisY) +
+    out += "<line x1=\"" + x + "\" y1=\"" + Number(layout.RollBottom()) + "\" x2=\"" + x +
+           "\" y2=\"" + Number(axisY - 10) + "\" stroke=\"#4a4f5c\"/>\n";
+    out += "<text class=\"time\" x=\"" + x + "\" y=\"" + Number(axisY) +
            "\" text-anchor=\"middle\" font-size=\"11\" fill=\"#a0a6b4\">" + TimeLabel(ms) +
            "</text>\n";
   }
 }
 
-void AppendMarker(std::string& out, double x, double top, std::string_view colour) {
+void AppendMarker(std::string& out, double x, double top, double bottom, std::string_view colour) {
   const std::string at = Number(x);
   out += "<line class=\"marker\" x1=\"" + at + "\" y1=\"" + Number(top) + "\" x2=\"" + at +
-         "\" y2=\"" + Number(kRollBottom) + "\" stroke=\"" + std::string(colour) +
+         "\" y2=\"" + Number(bottom) + "\" stroke=\"" + std::string(colour) +
          "\" stroke-opacity=\"0.35\" stroke-dasharray=\"3 3\"/>\n";
 }
 
 void AppendNotes(std::string& out, const ScoreTimeline& timeline, const PianoRollLayout& layout) {
   for (const TimedNote& note : timeline.notes) {
     if (!note.Sounds()) continue;
-    const double width = std::max(1.0, static_cast<double>(note.ms) * layout.pxPerSecond / 1000);
+    // Each bar ends a little before its time is over, so that a note repeated
+    // at once is two bars, not one long one.
+    const double span = static_cast<double>(note.ms) * layout.pxPerSecond / 1000;
+    const double width = span - std::min(kNoteGap, span / 3);
     out += "<rect class=\"note\" data-note=\"" + std::to_string(note.note) + "\" data-start-ms=\"" +
            std::to_string(note.startMs) + "\" data-ms=\"" + std::to_string(note.ms) + "\" x=\"" +
-           Number(layout.X(note.startMs)) + "\" y=\"" + Number(PianoRollLayout::Y(note.note)) +
+           Number(layout.X(note.startMs)) + "\" y=\"" + Number(layout.Y(note.note)) +
            "\" width=\"" + Number(width) + "\" height=\"" + Number(layout.kRowHeight) +
            "\" rx=\"1\" fill=\"#e04ce0\"><title>" + NoteName(note.note) + " " +
            std::to_string(note.hz) + " Hz at " + std::to_string(note.startMs) +
@@ -118,23 +123,40 @@ double TextWidth(std::string_view utf8, double fontSize) {
 
 // Telops take the first of the rows where the text before has ended; when
 // none has room the text is left out (its marker stays, the title tells it).
+// A reverse telop is its text in the ground's colour on a box of its colour,
+// an underlined one has a line of its colour under it.
 void AppendTelops(std::string& out, const ScoreTimeline& timeline, const PianoRollLayout& layout) {
   constexpr double kFontSize = 13;
   std::array<double, kTelopRows> rowEnds{};
   rowEnds.fill(-1e9);
   for (const TimedTelop& telop : timeline.telops) {
     const double x = layout.X(telop.atMs);
-    const std::string_view colour = ColourOf(telop.color);
-    AppendMarker(out, x, kTelopLaneTop, colour);
+    const std::string colour(ColourOf(telop.color));
+    AppendMarker(out, x, kTelopLaneTop, layout.RollBottom(), colour);
     if (telop.text.empty()) continue;
     const auto free = std::ranges::find_if(rowEnds, [&](double end) { return end <= x; });
     if (free == rowEnds.end()) continue;
-    *free = x + 2 + TextWidth(telop.text, kFontSize) + 6;
-    const double y =
-        kTelopLaneTop + kTelopRowHeight * static_cast<double>(free - rowEnds.begin() + 1) - 5;
+    const double textWidth = TextWidth(telop.text, kFontSize);
+    *free = x + 2 + textWidth + 6;
+    const double rowTop =
+        kTelopLaneTop + kTelopRowHeight * static_cast<double>(free - rowEnds.begin());
+    const double y = rowTop + kTelopRowHeight - 5;
+    const bool reverse = (telop.flags & kTelopReverse) != 0;
+    if (reverse) {
+      out += "<rect class=\"telop-reverse\" data-ms=\"" + std::to_string(telop.atMs) + "\" x=\"" +
+             Number(x) + "\" y=\"" + Number(rowTop + 1) + "\" width=\"" + Number(textWidth + 4) +
+             "\" height=\"" + Number(kTelopRowHeight - 2) + "\" fill=\"" + colour + "\"/>\n";
+    }
+    if ((telop.flags & kTelopUnderline) != 0) {
+      const std::string lineY = Number(y + 2);
+      out += "<line class=\"telop-underline\" data-ms=\"" + std::to_string(telop.atMs) +
+             "\" x1=\"" + Number(x + 2) + "\" y1=\"" + lineY + "\" x2=\"" +
+             Number(x + 2 + textWidth) + "\" y2=\"" + lineY + "\" stroke=\"" + colour + "\"/>\n";
+    }
     out += "<text class=\"telop\" data-ms=\"" + std::to_string(telop.atMs) + "\" x=\"" +
            Number(x + 2) + "\" y=\"" + Number(y) + "\" font-size=\"13\" fill=\"" +
-           std::string(colour) + "\">" + XmlEscaped(telop.text) + "</text>\n";
+           (reverse ? std::string(kBackground) : colour) + "\">" + XmlEscaped(telop.text) +
+           "</text>\n";
   }
 }
 
@@ -142,29 +164,41 @@ void AppendTelops(std::string& out, const ScoreTimeline& timeline, const PianoRo
 // before has room.
 void AppendTempos(std::string& out, const ScoreTimeline& timeline, const PianoRollLayout& layout) {
   constexpr double kFontSize = 11;
+  const double laneY = layout.RollBottom() + kTempoLaneBelowRoll;
   double labelEnd = -1e9;
   for (const TimedTempo& tempo : timeline.tempos) {
     const std::string x = Number(layout.X(tempo.atMs));
-    out += "<line class=\"tempo-mark\" x1=\"" + x + "\" y1=\"" + Number(kRollBottom) + "\" x2=\"" +
-           x + "\" y2=\"" + Number(kTempoLaneY + 2) + "\" stroke=\"#ffa040\"/>\n";
+    out += "<line class=\"tempo-mark\" x1=\"" + x + "\" y1=\"" + Number(layout.RollBottom()) +
+           "\" x2=\"" + x + "\" y2=\"" + Number(laneY + 2) + "\" stroke=\"#ffa040\"/>\n";
     // Appended: "T" + std::string draws a false -Wrestrict from GCC 12 at -O3.
     std::string label = "T";
     label.append(std::to_string(tempo.tempo));
     if (layout.X(tempo.atMs) < labelEnd) continue;
     labelEnd = layout.X(tempo.atMs) + 2 + TextWidth(label, kFontSize) + 4;
     out += "<text class=\"tempo\" data-ms=\"" + std::to_string(tempo.atMs) + "\" x=\"" +
-           Number(layout.X(tempo.atMs) + 2) + "\" y=\"" + Number(kTempoLaneY) +
+           Number(layout.X(tempo.atMs) + 2) + "\" y=\"" + Number(laneY) +
            "\" font-size=\"11\" fill=\"#ffa040\">" + label + "</text>\n";
   }
 }
 
 }  // namespace
 
-PianoRollLayout LayoutFor(std::int64_t endMs) {
+PianoRollLayout LayoutFor(const ScoreTimeline& timeline) {
   PianoRollLayout layout;
-  const double seconds = static_cast<double>(std::max<std::int64_t>(endMs, 1)) / 1000;
+  const double seconds = static_cast<double>(std::max<std::int64_t>(timeline.endMs, 1)) / 1000;
   const double width = std::clamp(seconds * layout.pxPerSecond, kMinWidth, kMaxWidth);
   layout.pxPerSecond = width / seconds;
+  int lowest = 9;
+  int highest = 0;
+  for (const TimedNote& note : timeline.notes) {
+    if (!note.Sounds()) continue;
+    const int octave = (note.note - 1) / 12 + 1;
+    lowest = std::min(lowest, octave);
+    highest = std::max(highest, octave);
+  }
+  if (highest == 0) lowest = highest = 4;
+  layout.lowOctave = lowest;
+  layout.highOctave = highest;
   return layout;
 }
 
@@ -185,17 +219,21 @@ std::string XmlEscaped(std::string_view text) {
 }
 
 std::string PianoRollSvg(const ScoreTimeline& timeline, std::string_view title) {
-  const PianoRollLayout layout = LayoutFor(timeline.endMs);
+  const PianoRollLayout layout = LayoutFor(timeline);
+  const double height = layout.RollBottom() + kHeightBelowRoll;
   const double right = layout.X(std::max<std::int64_t>(timeline.endMs, 1));
   const double width = right + kRightMargin;
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Number(width) + "\" height=\"" +
-         Number(kHeight) + "\" viewBox=\"0 0 " + Number(width) + " " + Number(kHeight) +
-         "\" font-family=\"sans-serif\" data-px-per-second=\"" + Number(layout.pxPerSecond) +
-         "\" data-left=\"" + Number(layout.kLeft) + "\" data-roll-top=\"" +
-         Number(layout.kRollTop) + "\" data-row-height=\"" + Number(layout.kRowHeight) + "\">\n";
+         Number(height) + "\" viewBox=\"0 0 " + Number(width) + " " + Number(height) +
+         "\" font-family=\"" + std::string(kPianoRollFonts) + "\" data-px-per-second=\"" +
+         Number(layout.pxPerSecond) + "\" data-left=\"" + Number(layout.kLeft) +
+         "\" data-roll-top=\"" + Number(layout.kRollTop) + "\" data-row-height=\"" +
+         Number(layout.kRowHeight) + "\" data-top-note=\"" + std::to_string(layout.TopNote()) +
+         "\" data-octaves=\"" + std::to_string(layout.lowOctave) + "-" +
+         std::to_string(layout.highOctave) + "\">\n";
   out += "<title>" + XmlEscaped(title) + "</title>\n";
-  out += "<rect width=\"100%\" height=\"100%\" fill=\"#1b1d23\"/>\n";
+  out += "<rect width=\"100%\" height=\"100%\" fill=\"" + std::string(kBackground) + "\"/>\n";
   out += "<text x=\"8\" y=\"18\" font-size=\"14\" fill=\"#f2f2f2\">" + XmlEscaped(title) + "  (" +
          TimeLabel(timeline.endMs) + ")</text>\n";
   AppendOctaves(out, layout, right);

@@ -74,7 +74,8 @@ class Recorder : public Keyboard, public Speaker, public Clock, public ConsoleLi
 
   void Telop(std::string_view text) {
     const TelopStyle style = ParseTelopPrefix(text);
-    timeline_.telops.push_back({nowMs_, ticks_.Rounded(), Text(style.Shown), style.TextColor});
+    timeline_.telops.push_back(
+        {nowMs_, ticks_.Rounded(), Text(style.Shown), style.TextColor, style.Flags});
   }
 
   // The player's pause: one second at the tempo in force (the start values).

@@ -34,6 +34,7 @@ struct TimedTelop {
   std::int64_t atTick = 0;
   std::string text;          // the text shown (prefix removed); CP932, then UTF-8
   std::uint16_t color = 15;  // console colour of the text
+  std::uint8_t flags = 0;    // the attribute bits of its "$" prefix (panels/telop_prefix.h)
 };
 
 // A new effective tempo from this point on (the first note's tempo, and each change).

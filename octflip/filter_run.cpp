@@ -1,6 +1,5 @@
 #include "octflip/filter_run.h"
 
-#include <cerrno>
 #include <span>
 #include <string>
 
@@ -17,8 +16,7 @@ void WriteFatalReport(StdHandles& handles, int errorNumber, std::uint16_t offset
       FormatFatalReport(errorNumber, static_cast<std::uint32_t>(kReportSegment) << 16 | offset);
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(report.data()),
                                             report.size());
-  while (handles.Write(bytes).errnoValue == EINTR) {
-  }
+  handles.WriteReport(bytes);
 }
 
 }  // namespace
@@ -44,6 +42,7 @@ int RunFilter(StdHandles& handles) {
   }
   out.FlushQuietly();
   if (status.Reason() == StreamStatus::Stop::UserBreak) return kExitUserBreak;
+  if (status.Reason() == StreamStatus::Stop::OpenFailed) return status.ErrorNumber() & 0xFF;
   WriteFatalReport(handles, status.ErrorNumber(), offset);
   return status.ErrorNumber() & 0xFF;
 }

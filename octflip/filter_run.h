@@ -1,6 +1,6 @@
 #pragma once
-// One run of octflip over the given handles, from the first byte of standard
-// input to the exit code.
+// One run of octflip over the given handles, from the first byte of its
+// inputs to the exit code.
 
 #include <cstdint>
 
@@ -17,12 +17,13 @@ inline constexpr int kExitUserBreak = 255;
 inline constexpr std::uint16_t kReportSegment = 0x0001;
 inline constexpr std::uint16_t kFinalFlushOffset = 0x0070;
 
-// Copies standard input to standard output, exchanging the octave signs, and
+// Copies the inputs to standard output, exchanging the octave signs, and
 // returns the exit code: 0 once all was copied and written; 255 after a user
-// break (what the output buffer held is written, no report); otherwise the
-// error number of the first failed read or write, after writing what the
-// output buffer held and then the fatal-error report to standard output
-// (either write may fail unnoticed).
+// break (what the output buffer held is written, no report); the error number
+// of an input that cannot be opened, after writing what the output buffer
+// held (the host has said why); otherwise the error number of the first
+// failed read or write, after writing what the output buffer held and then
+// the fatal-error report to standard error (either write may fail unnoticed).
 int RunFilter(StdHandles& handles);
 
 }  // namespace kivro::octflip

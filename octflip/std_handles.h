@@ -1,6 +1,7 @@
 #pragma once
-// What octflip needs from the host: its standard input and output handles,
-// taken over as they are (nothing is opened or closed), and the user-break flag.
+// What octflip needs from the host: its inputs in order (standard input, or
+// the files it was given), its standard output and standard error, taken over
+// as they are, and the user-break flag.
 
 #include <csignal>
 #include <cstddef>
@@ -16,14 +17,28 @@ struct IoResult {
   int errnoValue = 0;
 };
 
+// Opened: the next input is current. NoMore: the last input has ended.
+// Failed: the next input cannot be had; the host has already said which one
+// and why on standard error, and errnoValue is its errno.
+struct InputOpening {
+  enum class Outcome { Opened, NoMore, Failed };
+  Outcome outcome = Outcome::NoMore;
+  int errnoValue = 0;
+};
+
 class StdHandles {
  public:
   virtual ~StdHandles() = default;
-  // Reads at most buffer.size() bytes from standard input; 0 bytes without an
-  // error is the end of the input.
+  // Makes the next input current, the first one on the first call; the
+  // input before it is left behind unread.
+  virtual InputOpening OpenNextInput() = 0;
+  // Reads at most buffer.size() bytes from the current input; 0 bytes
+  // without an error is its end.
   virtual IoResult Read(std::span<std::uint8_t> buffer) = 0;
   // Writes to standard output in one call; fewer bytes than given is possible.
   virtual IoResult Write(std::span<const std::uint8_t> bytes) = 0;
+  // Writes the fatal-error report to standard error, as best it can.
+  virtual void WriteReport(std::span<const std::uint8_t> bytes) = 0;
   // True when standard output is a terminal: every byte is passed on at once.
   virtual bool OutputIsTerminal() = 0;
   // Non-zero once the user asked for a break (Ctrl-C); set from a signal handler.

@@ -15,6 +15,10 @@ using kivro::octflip::IoResult;
 class MemoryHandles final : public kivro::octflip::StdHandles {
  public:
   explicit MemoryHandles(const std::string& input) : input_(input) {}
+  kivro::octflip::InputOpening OpenNextInput() override {
+    using Outcome = kivro::octflip::InputOpening::Outcome;
+    return {opened_++ == 0 ? Outcome::Opened : Outcome::NoMore, 0};
+  }
   IoResult Read(std::span<std::uint8_t> buffer) override {
     const std::size_t count = std::min(buffer.size(), input_.size() - position_);
     std::copy_n(input_.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer.begin());
@@ -25,6 +29,7 @@ class MemoryHandles final : public kivro::octflip::StdHandles {
     written_ += bytes.size();
     return {bytes.size(), 0};
   }
+  void WriteReport(std::span<const std::uint8_t>) override {}
   bool OutputIsTerminal() override { return false; }
   const volatile std::sig_atomic_t& BreakFlag() override { return breakFlag_; }
   std::size_t Written() const { return written_; }
@@ -32,6 +37,7 @@ class MemoryHandles final : public kivro::octflip::StdHandles {
  private:
   const std::string& input_;
   std::size_t position_ = 0;
+  int opened_ = 0;
   std::size_t written_ = 0;
   volatile std::sig_atomic_t breakFlag_ = 0;
 };

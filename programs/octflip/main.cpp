@@ -1,7 +1,10 @@
-// octflip: standard input to standard output with "<" and ">" exchanged
-// before each line's first ";". Arguments are ignored, but for a lone
-// --help or --version.
+// octflip: its inputs (the named files in order, "-" standing for standard
+// input; standard input when none is named) to standard output with "<" and
+// ">" exchanged before each line's first ";". A lone --help or --version is
+// answered instead.
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "host/common/program_conventions.h"
 #include "host/common/standard_descriptors.h"
@@ -15,6 +18,6 @@ int main(int argc, char** argv) {
           argc, argv, kivro::OctflipHelpText(), kivro::OctflipVersionText()))
     return *answered;
   kivro::octflip::InstallSignalHandling();
-  kivro::octflip::PosixStdHandles handles;
+  kivro::octflip::PosixStdHandles handles(std::vector<std::string>(argv + 1, argv + argc));
   return kivro::octflip::RunFilter(handles);
 }

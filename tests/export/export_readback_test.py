@@ -88,25 +88,87 @@ class ExportedFiles(unittest.TestCase):
         left = float(root.get('data-left'))
         top = float(root.get('data-roll-top'))
         row = float(root.get('data-row-height'))
+        top_note = int(root.get('data-top-note'))
         notes = [e for e in root.iter(svg + 'rect') if e.get('class') == 'note']
         self.assertEqual(len(notes), len(TIMED))
         for element, (start, ms, note) in zip(notes, TIMED):
             self.assertAlmostEqual(float(element.get('x')), left + start * pps / 1000, delta=0.01)
-            self.assertAlmostEqual(float(element.get('y')), top + (96 - note) * row, delta=0.01)
-            self.assertAlmostEqual(float(element.get('width')), ms * pps / 1000, delta=0.01)
+            self.assertAlmostEqual(float(element.get('y')), top + (top_note - note) * row, delta=0.01)
+            # A bar ends up to a pixel before its time is over.
+            self.assertLess(float(element.get('width')), ms * pps / 1000)
+            self.assertGreater(float(element.get('width')), ms * pps / 1000 - 1.01)
         # Higher notes stand higher: the D above the A.
         self.assertLess(float(notes[1].get('y')), float(notes[3].get('y')))
 
         def texts(kind):
             return [e for e in root.iter(svg + 'text') if e.get('class') == kind]
         labels = texts('octave-label')
-        self.assertEqual([e.text for e in labels], ['C%d' % n for n in range(1, 9)])
+        # The octaves of the notes that sound, C4 to B5; the silent note above
+        # octave 8 widens nothing.
+        self.assertEqual(top_note, 60)
+        self.assertEqual([e.text for e in labels], ['C4', 'C5'])
         ys = [float(e.get('y')) for e in labels]
         self.assertEqual(ys, sorted(ys, reverse=True))
         telops = texts('telop')
         self.assertEqual([e.text for e in telops], ['うた', 'second'])
         self.assertAlmostEqual(float(telops[1].get('x')), left + 1533 * pps / 1000 + 2, delta=0.01)
         self.assertEqual([e.text for e in texts('tempo')], ['T150', 'T90'])
+
+    def svg_of(self, score):
+        with open(os.path.join(self.folder.name, 'roll.mml'), 'wb') as f:
+            f.write(score)
+        done = subprocess.run([PROGRAM, 'roll.mml', '-o', 'roll.svg'], cwd=self.folder.name,
+                              capture_output=True, check=False)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return ET.parse(os.path.join(self.folder.name, 'roll.svg')).getroot()
+
+    def test_svg_spans_the_whole_octaves_the_notes_use(self):
+        svg = '{http://www.w3.org/2000/svg}'
+        for score, octaves in [(b'O4 CDEFGAB\r\n', '4-4'), (b'O4 B > C\r\n', '4-5'),
+                               (b'O1 C O8 B\r\n', '1-8'), (b'R4\r\n', '4-4')]:
+            root = self.svg_of(score)
+            self.assertEqual(root.get('data-octaves'), octaves, score)
+            low, high = (int(n) for n in octaves.split('-'))
+            labels = [e.text for e in root.iter(svg + 'text') if e.get('class') == 'octave-label']
+            self.assertEqual(labels, ['C%d' % n for n in range(low, high + 1)], score)
+            top, row = float(root.get('data-roll-top')), float(root.get('data-row-height'))
+            bottom = top + (high - low + 1) * 12 * row
+            for note in (e for e in root.iter(svg + 'rect') if e.get('class') == 'note'):
+                self.assertGreaterEqual(float(note.get('y')), top, score)
+                self.assertLessEqual(float(note.get('y')) + row, bottom, score)
+            # The picture ends a little below the roll, not below C1.
+            self.assertLess(float(root.get('height')), bottom + 80, score)
+
+    def test_svg_repeated_notes_are_bars_that_do_not_touch(self):
+        svg = '{http://www.w3.org/2000/svg}'
+        for score in (b'L8 C C\r\n', b'T240 L64 C C\r\n', b'T30 L1 C C\r\n'):
+            root = self.svg_of(score)
+            bars = [e for e in root.iter(svg + 'rect') if e.get('class') == 'note']
+            self.assertEqual(len(bars), 2, score)
+            first_end = float(bars[0].get('x')) + float(bars[0].get('width'))
+            self.assertLess(first_end, float(bars[1].get('x')), score)
+            self.assertEqual(bars[0].get('y'), bars[1].get('y'))
+
+    def test_svg_draws_reverse_and_underline_telops(self):
+        svg = '{http://www.w3.org/2000/svg}'
+        root = self.svg_of(b';"$72rev\r\nC\r\n;"$54under\r\nC\r\n;"plain\r\nC\r\n')
+        texts = {e.text: e for e in root.iter(svg + 'text') if e.get('class') == 'telop'}
+        boxes = [e for e in root.iter(svg + 'rect') if e.get('class') == 'telop-reverse']
+        lines = [e for e in root.iter(svg + 'line') if e.get('class') == 'telop-underline']
+        self.assertEqual([b.get('data-ms') for b in boxes], [texts['rev'].get('data-ms')])
+        self.assertEqual([n.get('data-ms') for n in lines], [texts['under'].get('data-ms')])
+        # Reverse: the text in the ground's colour on a box of the telop's colour.
+        ground = next(e for e in root.iter(svg + 'rect') if e.get('width') == '100%').get('fill')
+        self.assertEqual(texts['rev'].get('fill'), ground)
+        self.assertNotEqual(boxes[0].get('fill'), ground)
+        self.assertEqual(lines[0].get('stroke'), texts['under'].get('fill'))
+        self.assertNotEqual(texts['plain'].get('fill'), ground)
+
+    def test_svg_names_japanese_fonts_before_the_generic_family(self):
+        fonts = [f.strip().strip("'") for f in self.svg_of(b'C\r\n').get('font-family').split(',')]
+        self.assertEqual(fonts[-1], 'sans-serif')
+        self.assertIn('Noto Sans CJK JP', fonts[:-1])
+        self.assertIn('IPAexGothic', fonts[:-1])
 
     def test_utf8_score_with_lf_line_ends_is_the_same_score(self):
         # The host's rules: a UTF-8 score is read as CP932, a lone LF ends a line.

@@ -150,8 +150,24 @@ TEST_F(Timeline, TelopsAtTheirTimesWithoutTheirPrefix) {
   EXPECT_EQ(t.telops[1].atMs, 500);
   EXPECT_EQ(t.telops[1].atTick, kTicksPerQuarter);
   EXPECT_EQ(t.telops[1].color, 3);  // PC-98 colour 5, cyan
+  EXPECT_EQ(t.telops[0].flags, 0);
+  EXPECT_EQ(t.telops[1].flags, 2);  // reverse
   EXPECT_EQ(t.telops[2].text, "");
   EXPECT_EQ(t.telops[2].atMs, 1000);
+}
+
+// The title of a demo score, its first telop, stands long enough to be read
+// before the first lyric takes its place.
+TEST_F(Timeline, DemoScoresShowTheirTitleBeforeTheFirstLyric) {
+  for (const char* demo : {"sakura", "kanki", "hotaru"}) {
+    const ScoreTimeline t =
+        Record(ReadFile(std::string(KIVRO_SOURCE_DIR) + "/examples/" + demo + ".mml"));
+    ASSERT_GE(t.telops.size(), 2u) << demo;
+    EXPECT_EQ(t.telops[0].atMs, 0) << demo;
+    EXPECT_GE(t.telops[1].atMs - t.telops[0].atMs, 1500) << demo;
+    ASSERT_FALSE(t.notes.empty()) << demo;
+    EXPECT_FALSE(t.notes.front().Sounds()) << demo << ": the title's time is a rest";
+  }
 }
 
 TEST_F(Timeline, KeptPauseIsOneSecondAtTheStartTempo) {

@@ -50,12 +50,14 @@ TEST(PianoRoll, XmlEscapingKeepsTheDocumentWellFormed) {
 }
 
 TEST(PianoRoll, LayoutFitsShortAndLongScores) {
-  EXPECT_DOUBLE_EQ(LayoutFor(60'000).pxPerSecond, 40);   // a minute: 2400 px
-  EXPECT_DOUBLE_EQ(LayoutFor(9'000).pxPerSecond, 80);    // stretched to 720 px
-  EXPECT_DOUBLE_EQ(LayoutFor(600'000).pxPerSecond, 10);  // squeezed to 6000 px
-  EXPECT_DOUBLE_EQ(PianoRollLayout::Y(96), PianoRollLayout::kRollTop);
-  EXPECT_DOUBLE_EQ(PianoRollLayout::Y(1),
-                   PianoRollLayout::kRollTop + 95 * PianoRollLayout::kRowHeight);
+  const auto pxPerSecond = [](std::int64_t endMs) {
+    ScoreTimeline timeline;
+    timeline.endMs = endMs;
+    return LayoutFor(timeline).pxPerSecond;
+  };
+  EXPECT_DOUBLE_EQ(pxPerSecond(60'000), 40);   // a minute: 2400 px
+  EXPECT_DOUBLE_EQ(pxPerSecond(9'000), 80);    // stretched to 720 px
+  EXPECT_DOUBLE_EQ(pxPerSecond(600'000), 10);  // squeezed to 6000 px
 }
 
 }  // namespace

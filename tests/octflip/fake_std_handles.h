@@ -1,12 +1,15 @@
 #pragma once
 // Standard handles played from a script: each read and write call takes the
 // next scripted outcome; once the script is used up reads give the end of the
-// input and writes store everything. Every write call is recorded.
+// input and writes store everything. Every write call is recorded. `reads`
+// script the first input; each of `laterInputs` becomes the script when its
+// turn comes, or fails to open with its errno.
 
 #include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "octflip/std_handles.h"
@@ -25,15 +28,33 @@ struct ScriptedWrite {
   bool setsBreak = false;
 };
 
+struct ScriptedInput {
+  std::deque<ScriptedRead> reads;
+  int openErrno = 0;
+};
+
 class FakeStdHandles final : public StdHandles {
  public:
   std::deque<ScriptedRead> reads;
+  std::deque<ScriptedInput> laterInputs;
   std::deque<ScriptedWrite> writes;
   bool terminal = false;
 
   std::vector<std::size_t> readSizesAsked;
   std::vector<std::string> writeCalls;  // the bytes given to each write call
   std::string stored;                   // the bytes that reached the output
+  std::string report;                   // what reached standard error
+  int inputsOpened = 0;
+
+  InputOpening OpenNextInput() override {
+    if (inputsOpened++ == 0) return {InputOpening::Outcome::Opened, 0};
+    if (laterInputs.empty()) return {InputOpening::Outcome::NoMore, 0};
+    ScriptedInput next = std::move(laterInputs.front());
+    laterInputs.pop_front();
+    if (next.openErrno != 0) return {InputOpening::Outcome::Failed, next.openErrno};
+    reads = std::move(next.reads);
+    return {InputOpening::Outcome::Opened, 0};
+  }
 
   IoResult Read(std::span<std::uint8_t> buffer) override {
     readSizesAsked.push_back(buffer.size());
@@ -60,6 +81,10 @@ class FakeStdHandles final : public StdHandles {
     const std::size_t count = std::min(bytes.size(), next.stores);
     stored.append(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
     return {count, 0};
+  }
+
+  void WriteReport(std::span<const std::uint8_t> bytes) override {
+    report.append(bytes.begin(), bytes.end());
   }
 
   bool OutputIsTerminal() override { return terminal; }

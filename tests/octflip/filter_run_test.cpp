@@ -12,6 +12,7 @@ namespace kivro::octflip {
 namespace {
 
 using testing::FakeStdHandles;
+using testing::ScriptedInput;
 using testing::ScriptedRead;
 using testing::ScriptedWrite;
 
@@ -59,7 +60,8 @@ struct EndingCase {
   std::vector<ScriptedRead> reads;
   std::vector<ScriptedWrite> writes;
   bool terminal;
-  std::string stored;  // everything that reached the output, a report included
+  std::string stored;  // everything that reached the output
+  std::string report;  // what reached standard error
   int exitCode;
   friend void PrintTo(const EndingCase& row, std::ostream* out) { *out << row.name; }
 };
@@ -74,6 +76,7 @@ TEST_P(EndingTest, WritesWhatItHeldThenReportsAndExits) {
   handles.terminal = c.terminal;
   EXPECT_EQ(RunFilter(handles), c.exitCode);
   EXPECT_EQ(handles.stored, c.stored);
+  EXPECT_EQ(handles.report, c.report);
 }
 
 const std::string k200 = Lines(20, "<<<<<<<<\r\n");  // 200 bytes, as many out
@@ -84,29 +87,73 @@ INSTANTIATE_TEST_SUITE_P(
     Endings, EndingTest,
     ::testing::Values(
         EndingCase{"DiskFullMidStream", {{k200}}, {{ENOSPC}}, false,
-                   "Runtime error 101 at 0001:0040.\r\n", 101},
+                   "", "Runtime error 101 at 0001:0040.\r\n", 101},
         EndingCase{"ShortWriteIsDiskFull", {{k200}}, {{0, 100}}, false,
-                   k200Flipped.substr(0, 100) + "Runtime error 101 at 0001:0040.\r\n", 101},
+                   k200Flipped.substr(0, 100), "Runtime error 101 at 0001:0040.\r\n", 101},
         EndingCase{"DiskFullOnTheLastBlockIsReported", {{"a<b\r\n"}}, {{ENOSPC}}, false,
-                   "Runtime error 101 at 0001:0070.\r\n", 101},
+                   "", "Runtime error 101 at 0001:0070.\r\n", 101},
         EndingCase{"DiskFullOnALineEndWrite", {{Lines(16, "123456\r\n")}}, {{ENOSPC}}, false,
-                   "Runtime error 101 at 0001:0060.\r\n", 101},
+                   "", "Runtime error 101 at 0001:0060.\r\n", 101},
         EndingCase{"WriteFaultToTerminal", {{"ab"}}, {{}, {EIO}}, true,
-                   "aRuntime error 160 at 0001:0040.\r\n", 160},
+                   "a", "Runtime error 160 at 0001:0040.\r\n", 160},
         EndingCase{"ReadFaultAfterHeldBytes", {{"a<\r\nb"}, {"", EIO}}, {}, false,
-                   "a>\r\nbRuntime error 161 at 0001:0020.\r\n", 161},
+                   "a>\r\nb", "Runtime error 161 at 0001:0020.\r\n", 161},
         EndingCase{"ReadOfDirectory", {{"", EISDIR}}, {}, false,
-                   "Runtime error 005 at 0001:0010.\r\n", 5},
+                   "", "Runtime error 005 at 0001:0010.\r\n", 5},
         EndingCase{"ReadFaultWhileSkippingLineEnd", {{"a\r"}, {"", EIO}}, {}, false,
-                   "aRuntime error 161 at 0001:0050.\r\n", 161},
-        EndingCase{"ReportMayFailToo", {{k200}}, {{ENOSPC}, {ENOSPC}}, false, "", 101},
+                   "a", "Runtime error 161 at 0001:0050.\r\n", 161},
         EndingCase{"CtrlCDuringRead", {{"a<\r\nb>"}, {"", EINTR, true}}, {}, false, "a>\r\nb<",
+                   "", 255},
+        EndingCase{"CtrlCArrivingWithTheBytesRead", {{"a<\r\nb>", 0, true}}, {}, false, "", "",
                    255},
-        EndingCase{"CtrlCArrivingWithTheBytesRead", {{"a<\r\nb>", 0, true}}, {}, false, "", 255},
         EndingCase{"CtrlCDuringWriteKeepsTheBlock", {{k200}}, {{EINTR, 0, true}}, false,
-                   k200Flipped.substr(0, 128), 255},
+                   k200Flipped.substr(0, 128), "", 255},
         EndingCase{"CtrlCAfterADiskFullKeepsTheError", {{k200}}, {{ENOSPC, 0, true}}, false,
-                   "Runtime error 101 at 0001:0040.\r\n", 101}),
+                   "", "Runtime error 101 at 0001:0040.\r\n", 101}),
+    [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
+
+// Several inputs: one text, as if they were joined, each ending at its own
+// 0x1A; an input that cannot be opened ends the run after what came before.
+struct InputsCase {
+  const char* name;
+  std::vector<ScriptedInput> inputs;
+  std::string stored;
+  int exitCode;
+  int inputsOpened;  // attempts included
+  friend void PrintTo(const InputsCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class InputsTest : public ::testing::TestWithParam<InputsCase> {};
+
+TEST_P(InputsTest, CopiesTheInputsInOrder) {
+  const InputsCase& c = GetParam();
+  FakeStdHandles handles;
+  handles.reads = c.inputs.front().reads;
+  handles.laterInputs.assign(c.inputs.begin() + 1, c.inputs.end());
+  EXPECT_EQ(RunFilter(handles), c.exitCode);
+  EXPECT_EQ(handles.stored, c.stored);
+  EXPECT_EQ(handles.report, "");
+  EXPECT_EQ(handles.inputsOpened, c.inputsOpened);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, InputsTest,
+    ::testing::Values(
+        InputsCase{"InOrder", {{{{"a<\r\n"}}}, {{{"b>\r\n"}}}}, "a>\r\nb<\r\n", 0, 3},
+        InputsCase{"EmptyInputBetween", {{{{"a<\r\n"}}}, {}, {{{"b>\r\n"}}}},
+                   "a>\r\nb<\r\n", 0, 4},
+        InputsCase{"CtrlZEndsOnlyItsOwnInput", {{{{"a<\r\n\x1a<junk\r\n"}, {"never read"}}},
+                                               {{{"b>\r\n"}}}},
+                   "a>\r\nb<\r\n", 0, 3},
+        InputsCase{"ALineGoesOnIntoTheNextInput", {{{{"a;"}}}, {{{"<\r\n"}}}}, "a;<\r\n", 0, 3},
+        InputsCase{"CrAndLfInTwoInputsAreOneLineEnd", {{{{"a\r"}}}, {{{"\nb"}}}},
+                   "a\r\nb\r\n", 0, 3},
+        InputsCase{"MissingInputStopsTheRun",
+                   {{{{"a<\r\nb"}}}, {{}, ENOENT}, {{{"never opened"}}}}, "a>\r\nb", 2, 2},
+        InputsCase{"UnreadableInputGivesItsErrorNumber", {{{{"a"}}}, {{}, EACCES}}, "a", 5, 2},
+        InputsCase{"CtrlCWhileAnInputOpens", {{{{"a"}}}, {{}, EINTR}}, "a", 255, 2}),
     [](const auto& row) { return std::string(row.param.name); });
 // clang-format on
 

@@ -40,12 +40,13 @@ Pipe OpenPipe() {
   return {UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
-pid_t SpawnOctflip(int stdinFd, int stdoutFd, const std::vector<std::string>& args) {
+pid_t SpawnOctflip(int stdinFd, int stdoutFd, const std::vector<std::string>& args, int stderrFd) {
   std::signal(SIGPIPE, SIG_IGN);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, stdinFd, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+  if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, stderrFd, STDERR_FILENO);
 
   std::string program = OCTFLIP_PROGRAM;
   std::vector<char*> argv{program.data()};
@@ -110,13 +111,17 @@ void WriteAll(int fd, const std::string& bytes) {
 Outcome RunWithInput(const std::string& input, const std::vector<std::string>& args) {
   Pipe in = OpenPipe();
   Pipe out = OpenPipe();
-  const pid_t child = SpawnOctflip(in.readEnd.Get(), out.writeEnd.Get(), args);
+  Pipe err = OpenPipe();
+  const pid_t child = SpawnOctflip(in.readEnd.Get(), out.writeEnd.Get(), args, err.writeEnd.Get());
   in.readEnd.Reset();
   out.writeEnd.Reset();
+  err.writeEnd.Reset();
   WriteAll(in.writeEnd.Get(), input);  // the inputs of the tests fit in a pipe
   in.writeEnd.Reset();
   std::string output = ReadToEnd(out.readEnd.Get());
-  return {std::move(output), WaitFor(child)};
+  std::string errors = ReadToEnd(err.readEnd.Get());  // a line or two: fits in the pipe
+  const int waitStatus = WaitFor(child);
+  return {std::move(output), waitStatus, std::move(errors)};
 }
 
 }  // namespace kivro::octflip::testing

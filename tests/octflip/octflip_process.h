@@ -33,9 +33,11 @@ struct Pipe {
 };
 Pipe OpenPipe();  // both ends close on exec
 
-// Starts octflip with the given descriptors as its handles 0 and 1 and the
-// given arguments. The test process ignores SIGPIPE from here on.
-pid_t SpawnOctflip(int stdinFd, int stdoutFd, const std::vector<std::string>& args = {});
+// Starts octflip with the given descriptors as its handles 0 and 1 (and 2,
+// unless stderrFd is -1) and the given arguments. The test process ignores
+// SIGPIPE from here on.
+pid_t SpawnOctflip(int stdinFd, int stdoutFd, const std::vector<std::string>& args = {},
+                   int stderrFd = -1);
 
 // The wait status of the child once it has ended.
 int WaitFor(pid_t child);
@@ -50,10 +52,11 @@ void WriteAll(int fd, const std::string& bytes);
 struct Outcome {
   std::string output;
   int waitStatus;
+  std::string errors;  // standard error
 };
 
-// octflip with `input` through a pipe to standard input and standard output
-// into a pipe.
+// octflip with `input` through a pipe to standard input, standard output and
+// standard error each into a pipe.
 Outcome RunWithInput(const std::string& input, const std::vector<std::string>& args = {});
 
 }  // namespace kivro::octflip::testing

@@ -1,6 +1,7 @@
 // The built octflip as a process: pipes, files, devices and signals.
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/octflip/flip_cases.h"
 #include "tests/octflip/octflip_process.h"
@@ -37,11 +39,73 @@ TEST_P(ThroughPipesTest, GivesItsOutputAndExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(Cases, ThroughPipesTest, ::testing::ValuesIn(FlipCases()),
                          [](const auto& row) { return row.param.name; });
 
-TEST(Octflip, IgnoresItsArguments) {
-  const Outcome run = RunWithInput("<>;<>\r\n", {"-h", "in.mml", "out.mml"});
-  EXPECT_EQ(run.output, "><;<>\r\n");
-  EXPECT_TRUE(ExitedWith(run.waitStatus, 0));
+// Named inputs, read in order like cat's; "{dir}" in a row stands for a
+// scratch folder holding a.mml, b.mml (ending in 0x1A and more) and sub/.
+struct FileArgumentsCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string input;   // on standard input
+  std::string output;  // on standard output
+  std::string errors;  // on standard error
+  int exitCode;
+  friend void PrintTo(const FileArgumentsCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class FileArgumentsTest : public ::testing::TestWithParam<FileArgumentsCase> {
+ protected:
+  void SetUp() override {
+    dir_ = ::testing::TempDir() + "octflip-args-" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(dir_.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((dir_ + "/sub").c_str(), 0700), 0);
+    std::ofstream(dir_ + "/a.mml", std::ios::binary) << "a<\r\n";
+    std::ofstream(dir_ + "/b.mml", std::ios::binary) << "b>\r\n\x1a"
+                                                        "after<\r\n";
+  }
+  void TearDown() override {
+    for (const char* name : {"/a.mml", "/b.mml"}) ::unlink((dir_ + name).c_str());
+    ::rmdir((dir_ + "/sub").c_str());
+    ::rmdir(dir_.c_str());
+  }
+  std::string InDir(std::string text) const {
+    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir_);
+    return text;
+  }
+
+ private:
+  std::string dir_;
+};
+
+TEST_P(FileArgumentsTest, ReadsTheNamedInputsInOrder) {
+  const FileArgumentsCase& c = GetParam();
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args) args.push_back(InDir(arg));
+  const Outcome run = RunWithInput(c.input, args);
+  EXPECT_EQ(run.output, c.output);
+  EXPECT_EQ(run.errors, InDir(c.errors));
+  EXPECT_TRUE(ExitedWith(run.waitStatus, c.exitCode));
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileArgumentsTest,
+    ::testing::Values(
+        FileArgumentsCase{"TwoFilesInOrder", {"{dir}/b.mml", "{dir}/a.mml"}, "stdin<\r\n",
+                          "b<\r\na>\r\n", "", 0},
+        FileArgumentsCase{"DashIsStandardInput", {"{dir}/a.mml", "-", "{dir}/b.mml"}, "s<\r\n",
+                          "a>\r\ns>\r\nb<\r\n", "", 0},
+        FileArgumentsCase{"MissingFileEndsAfterTheOnesBefore",
+                          {"{dir}/a.mml", "{dir}/x.mml", "{dir}/b.mml"}, "",
+                          "a>\r\n",
+                          "octflip: cannot open \"{dir}/x.mml\": No such file or directory\n", 2},
+        FileArgumentsCase{"Directory", {"{dir}/sub"}, "", "",
+                          "octflip: cannot open \"{dir}/sub\": Is a directory\n", 5},
+        FileArgumentsCase{"ControlBytesInTheNameAreShownEscaped", {"{dir}/\x1b[2J\n"}, "", "",
+                          "octflip: cannot open \"{dir}/^[[2J^J\": No such file or directory\n",
+                          2},
+        FileArgumentsCase{"AnOptionLikeWordIsAName", {"-V"}, "", "",
+                          "octflip: cannot open \"-V\": No such file or directory\n", 2}),
+    [](const auto& row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST(Octflip, CtrlZEndsWithoutWaitingForTheRestOfTheInput) {
   Pipe in = OpenPipe();
@@ -80,42 +144,50 @@ TEST(Octflip, WritesIntoARegularFile) {
   EXPECT_EQ(written.str(), expected);
 }
 
-// The report cannot be seen through /dev/full; the exit code tells.
 struct FullDiskCase {
   const char* name;
   std::string input;
+  std::string report;
   friend void PrintTo(const FullDiskCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class FullDiskTest : public ::testing::TestWithParam<FullDiskCase> {};
 
-TEST_P(FullDiskTest, ExitsWithDiskWriteError) {
+TEST_P(FullDiskTest, ReportsTheDiskWriteErrorOnStandardError) {
   Pipe in = OpenPipe();
+  Pipe err = OpenPipe();
   UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
   ASSERT_GE(full.Get(), 0);
-  const pid_t child = SpawnOctflip(in.readEnd.Get(), full.Get());
+  const pid_t child = SpawnOctflip(in.readEnd.Get(), full.Get(), {}, err.writeEnd.Get());
   in.readEnd.Reset();
   full.Reset();
+  err.writeEnd.Reset();
   WriteAll(in.writeEnd.Get(), GetParam().input);
   in.writeEnd.Reset();
+  EXPECT_EQ(ReadToEnd(err.readEnd.Get()), GetParam().report);
   EXPECT_TRUE(ExitedWith(WaitFor(child), 101));
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sizes, FullDiskTest,
-    ::testing::Values(FullDiskCase{"LessThanABlock", "a<b\r\n"},
-                      FullDiskCase{"SeveralBlocks", std::string(1000, '<')}),
+    ::testing::Values(FullDiskCase{"LessThanABlock", "a<b\r\n",
+                                   "Runtime error 101 at 0001:0070.\r\n"},
+                      FullDiskCase{"SeveralBlocks", std::string(1000, '<'),
+                                   "Runtime error 101 at 0001:0040.\r\n"}),
     [](const auto& row) { return std::string(row.param.name); });
 // clang-format on
 
-TEST(Octflip, ReadErrorIsReportedWithTheHostErrorNumber) {
+TEST(Octflip, ReadErrorIsReportedOnStandardErrorWithTheHostErrorNumber) {
   UniqueFd directory(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   ASSERT_GE(directory.Get(), 0);
   Pipe out = OpenPipe();
-  const pid_t child = SpawnOctflip(directory.Get(), out.writeEnd.Get());
+  Pipe err = OpenPipe();
+  const pid_t child = SpawnOctflip(directory.Get(), out.writeEnd.Get(), {}, err.writeEnd.Get());
   out.writeEnd.Reset();
-  EXPECT_EQ(ReadToEnd(out.readEnd.Get()), "Runtime error 005 at 0001:0010.\r\n");
+  err.writeEnd.Reset();
+  EXPECT_EQ(ReadToEnd(out.readEnd.Get()), "");
+  EXPECT_EQ(ReadToEnd(err.readEnd.Get()), "Runtime error 005 at 0001:0010.\r\n");
   EXPECT_TRUE(ExitedWith(WaitFor(child), 5));
 }
 

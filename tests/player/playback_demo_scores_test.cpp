@@ -104,9 +104,11 @@ TEST_P(DemoScore, PlaysToItsEndWithEveryNoteSounding) {
   EXPECT_TRUE(IsBlank(console.Screen()));
 }
 
-// The melody each demo plays, in quarter notes: its bars in order (a pickup
-// and a last bar that completes it may be shorter), then the closing rest.
+// The melody each demo plays, in quarter notes: the rest while its title
+// stands alone, its bars in order (a pickup and a last bar that completes it
+// may be shorter), then the closing rest.
 struct Melody {
+  int titleRest;
   std::vector<int> bars;
   int closingRest;
 };
@@ -120,9 +122,9 @@ std::vector<int> Bars(int pickup, int full, int last) {
 }
 
 Melody MelodyOf(std::string_view demo) {
-  if (demo == "sakura") return {Bars(0, 14, 0), 2};  // さくら さくら: 14 bars of 4/4
-  if (demo == "hotaru") return {Bars(1, 15, 3), 2};  // 蛍の光: a pickup quarter, 16 bars
-  return {Bars(0, 16, 0), 2};                        // Ode to Joy: 16 bars of 4/4
+  if (demo == "sakura") return {4, Bars(0, 14, 0), 2};  // さくら さくら: 14 bars of 4/4
+  if (demo == "hotaru") return {4, Bars(1, 15, 3), 2};  // 蛍の光: a pickup quarter, 16 bars
+  return {4, Bars(0, 16, 0), 2};                        // Ode to Joy: 16 bars of 4/4
 }
 
 constexpr int kUnitsPerQuarter = 48;  // so dotted and triplet notes come out whole
@@ -143,7 +145,8 @@ TEST_P(DemoScore, BarsAndLengthAreTheMelodys) {
   units.pop_back();            // the half second after the finished text
 
   const Melody melody = MelodyOf(GetParam());
-  std::size_t next = 0;
+  EXPECT_EQ(units.front(), melody.titleRest * kUnitsPerQuarter);
+  std::size_t next = 1;
   int total = 0;
   for (std::size_t bar = 0; bar < melody.bars.size(); ++bar) {
     int length = 0;

@@ -55,8 +55,12 @@ for word in --HELP -help --version=1 -V; do
   [ "$rc" -eq 1 ] || fail "kivro $word: exit code $rc"
   grep -qF "が見つかりません" out || fail "kivro $word: $(cat out)"
 done
-# octflip filters with any other arguments, as always.
-[ "$(printf '<>;<>\r\n' | "$octflip" --help x)" = "$(printf '><;<>\r')" ] ||
-  fail "octflip --help x did not filter"
-[ "$(printf 'a<\n' | "$octflip" -V)" = "$(printf 'a>\r')" ] || fail "octflip -V did not filter"
+# To octflip any other word is the name of an input.
+for words in "--help x" "-V"; do
+  rc=0
+  # shellcheck disable=SC2086
+  printf 'a<\r\n' | "$octflip" $words >out 2>err || rc=$?
+  [ "$rc" -eq 2 ] && [ ! -s out ] || fail "octflip $words: exit code $rc, $(cat out)"
+  grep -qF "octflip: cannot open \"${words%% *}\"" err || fail "octflip $words: $(cat err)"
+done
 echo ok
