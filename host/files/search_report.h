@@ -33,11 +33,6 @@ std::string SearchFailureReason(std::string_view program, const SearchFacts& fac
 // "PROGRAM: " and the reason.
 std::string SearchFailureLine(std::string_view program, const SearchFacts& facts);
 
-// `text` with every control byte visible: ^@ .. ^_ for 0x00..0x1F, ^? for
-// 0x7F, \xNN for each byte of a C1 control (U+0080..U+009F) and for each
-// byte that is no UTF-8. Everything else as it is.
-std::string TerminalSafe(std::string_view text);
-
 // The words of the usage banner on standard error: "PROGRAM: expected one
 // score file, got N".
 std::string WordCountLine(std::string_view program, std::size_t count);

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "host/common/write_all.h"
-#include "host/octflip/shown_name.h"
+#include "host/octflip/cannot_open_line.h"
 
 namespace kivro::octflip {
 namespace {

@@ -7,6 +7,7 @@
 #include "export/run_export.h"
 #include "host/common/charset_converter.h"
 #include "host/common/standard_descriptors.h"
+#include "host/common/terminal_safe.h"
 #include "host/export/atomic_output_file.h"
 #include "host/export/sound_file_render.h"
 #include "host/files/host_dos.h"

@@ -61,37 +61,5 @@ TEST(WordCountLine, SaysTheCount) {
   EXPECT_EQ(WordCountLine("kivro", 2), "kivro: expected one score file, got 2");
 }
 
-struct EscapeCase {
-  const char* label;
-  std::string text;
-  std::string shown;
-};
-
-void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.label; }
-
-class TerminalSafeTest : public ::testing::TestWithParam<EscapeCase> {};
-
-TEST_P(TerminalSafeTest, ShowsControlsVisibly) {
-  EXPECT_EQ(TerminalSafe(GetParam().text), GetParam().shown);
-}
-
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    Bytes, TerminalSafeTest,
-    ::testing::Values(
-        EscapeCase{"plain", "song 1.mml", "song 1.mml"},
-        EscapeCase{"escape_and_newline", "a\x1b[2J\n", "a^[[2J^J"},
-        EscapeCase{"nul_and_delete", std::string("\0\x7f", 2), "^@^?"},
-        EscapeCase{"japanese_stays", "曲.mml", "曲.mml"},
-        EscapeCase{"c1_control_as_utf8", "\xc2\x9b" "2J", "\\xc2\\x9b2J"},
-        EscapeCase{"no_break_space_stays", "\xc2\xa0", "\xc2\xa0"},
-        EscapeCase{"lone_c1_byte", "\x9b" "2J", "\\x9b2J"},
-        EscapeCase{"cut_sequence", "\xe6\x9b", "\\xe6\\x9b"},
-        EscapeCase{"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
-        EscapeCase{"overlong", "\xc0\xaf", "\\xc0\\xaf"},
-        EscapeCase{"four_bytes_stay", "\xf0\x9f\x8e\xb5", "\xf0\x9f\x8e\xb5"}),
-    [](const ::testing::TestParamInfo<EscapeCase>& row) { return std::string(row.param.label); });
-// clang-format on
-
 }  // namespace
 }  // namespace kivro

@@ -1,8 +1,8 @@
-#include "host/octflip/shown_name.h"
+#include "host/common/terminal_safe.h"
 
 #include <cstdint>
 
-namespace kivro::octflip {
+namespace kivro {
 namespace {
 
 // The length of the well-formed UTF-8 sequence of a printable character at
@@ -38,11 +38,11 @@ std::size_t PrintableUtf8Length(std::string_view rest) {
 
 }  // namespace
 
-std::string ShownName(std::string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+std::string TerminalSafe(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
   std::string shown;
-  for (std::size_t i = 0; i < name.size();) {
-    const auto byte = static_cast<std::uint8_t>(name[i]);
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
     if (byte < 0x20 || byte == 0x7F) {
       shown += '^';
       shown += static_cast<char>(byte ^ 0x40u);
@@ -50,8 +50,8 @@ std::string ShownName(std::string_view name) {
     } else if (byte < 0x80) {
       shown += static_cast<char>(byte);
       ++i;
-    } else if (const std::size_t length = PrintableUtf8Length(name.substr(i)); length > 0) {
-      shown += name.substr(i, length);
+    } else if (const std::size_t length = PrintableUtf8Length(text.substr(i)); length > 0) {
+      shown += text.substr(i, length);
       i += length;
     } else {
       shown += "\\x";
@@ -63,13 +63,4 @@ std::string ShownName(std::string_view name) {
   return shown;
 }
 
-std::string CannotOpenLine(std::string_view name, std::string_view reason) {
-  std::string line = "octflip: cannot open \"";
-  line += ShownName(name);
-  line += "\": ";
-  line += reason;
-  line += '\n';
-  return line;
-}
-
-}  // namespace kivro::octflip
+}  // namespace kivro
