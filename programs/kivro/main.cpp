@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kivro: no sound: %s%s", speaker.WhyNoSound().c_str(),
                  isatty(2) ? "\r\n" : "\n");
   });
-  kivro::ConsoleBinding binding(host.Console(), host.Keys(), speaker, speaker);
+  kivro::ConsoleBinding binding(host.Console(), host.Keys(), speaker, host.PlaybackClock(speaker));
   kivro::HostDos dos;
   const int exitCode = kivro::RunProgram(
       [&] {
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
   if (kivro::EndRequested()) speaker.Silence();
   speaker.Close();
   host.Restore();
+  if (const std::string note = host.ScreenFitNote(); !note.empty())
+    std::fprintf(stderr, "kivro: %s\n", note.c_str());
   // Told once, where the shell's screen keeps it.
   if (const std::optional<kivro::SoundLoss> lost = speaker.Loss())
     std::fprintf(stderr, "kivro: %s\n", kivro::SoundLostText(*lost).c_str());
