@@ -252,7 +252,11 @@ Clock& HostConsole::PlaybackClock(Clock& waitOn) {
   state_->playbackClock.WaitOn(waitOn);
   return state_->playbackClock;
 }
-std::string HostConsole::ScreenFitNote() const { return state_->screenFit.Note(); }
+std::string HostConsole::ScreenFitNote() const {
+  // A terminal that stopped reading would not show it either.
+  if (state_->terminal && state_->terminal->Stalled()) return {};
+  return state_->screenFit.Note();
+}
 void HostConsole::Restore() {
   if (!state_->session) return;
   state_->session->Unwind();

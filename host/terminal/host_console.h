@@ -72,7 +72,8 @@ class HostConsole {
   // plain log's playback time. `waitOn` must outlive the console.
   Clock& PlaybackClock(Clock& waitOn);
   // What to say at the end when the terminal was smaller than the screen
-  // while it was taken (see ScreenFit); "" when it fitted.
+  // while it was taken (see ScreenFit); "" when it fitted or the terminal
+  // stopped reading.
   std::string ScreenFitNote() const;
 
   // Gives the terminal back now (idempotent; the destructor and the exit

@@ -9,12 +9,14 @@ namespace kivro {
 
 namespace {
 
-enum class PanelText { None, Info, Telop, Tempo };
+enum class PanelText { None, Info, Telop, Tempo, Below };
 
 // Which panel text a write that starts at (x, y) is: the panels write their
 // texts from the start of their rows, the tempo its digits inside its row.
+// Below the panels stands only what the console itself says (a break's ^C).
 PanelText PanelTextAt(int x, int y) {
   using namespace layout;
+  if (y > kInfoY + kInfoHeight + 1) return PanelText::Below;
   if (x == kTelopX + 1 && y == kTelopY + 1) return PanelText::Telop;
   if (y == kTempoY + 1 && x > kTempoX && x <= kTempoX + kTempoWidth) return PanelText::Tempo;
   if (x == kInfoX + 1 && y > kInfoY && y <= kInfoY + kInfoHeight) return PanelText::Info;
@@ -57,7 +59,8 @@ void PlainLog::TextWritten(std::string_view bytes, bool kanjiMode) {
 }
 
 void PlainLog::CursorMoved(int x, int y) {
-  if (!performing_) output_(teletype_.CursorMoved(cursorY_, y));
+  // Only the messages' lines are open: a panel's text is a line of its own.
+  output_(teletype_.CursorMoved(cursorY_, y));
   cursorX_ = x;
   cursorY_ = y;
 }
@@ -80,6 +83,10 @@ void PlainLog::ScreenChanged(const TextScreen& /*screen*/, int cursorX, int curs
 void PlainLog::LogPanelText(std::string_view bytes, bool kanjiMode) {
   const PanelText panel = PanelTextAt(cursorX_, cursorY_);
   if (panel == PanelText::None) return;
+  if (panel == PanelText::Below) {
+    output_(teletype_.Text(bytes, kanjiMode));
+    return;
+  }
   // The blanks that clear a row or pad a text say nothing.
   const std::string_view shown = WithoutBlanksAround(bytes);
   if (shown.empty()) return;
@@ -93,7 +100,8 @@ void PlainLog::LogPanelText(std::string_view bytes, bool kanjiMode) {
     case PanelText::Info: Line("info", words); break;
     case PanelText::Telop: Line("telop", words); break;
     case PanelText::Tempo: Line("tempo", words); break;
-    case PanelText::None: break;
+    case PanelText::None:
+    case PanelText::Below: break;
   }
 }
 

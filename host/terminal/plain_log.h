@@ -5,9 +5,10 @@
 // the loading and too-long messages, or whatever message ends the program
 // before. From then on only what the player's panels say, one line each:
 // the information texts, then each telop shown and each tempo change
-// stamped with its playback time ("0:01.0  telop  ..."); frames, titles and
-// keys are left out. The lines are read from where each write lands on the
-// player's screen layout. Pure: the lines go to `output`.
+// stamped with its playback time ("0:01.0  telop  ..."), and what the
+// console writes below the panels (a break's ^C) as it stands; frames,
+// titles and keys are left out. The lines are read from where each write
+// lands on the player's screen layout. Pure: the lines go to `output`.
 
 #include <cstdint>
 #include <functional>

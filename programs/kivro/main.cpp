@@ -13,6 +13,7 @@
 #include "engine/player_state.h"
 #include "host/common/program_conventions.h"
 #include "host/common/standard_descriptors.h"
+#include "host/common/write_all.h"
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
 #include "host/sound/speaker_on_demand.h"
@@ -54,8 +55,10 @@ int main(int argc, char** argv) {
   if (kivro::EndRequested()) speaker.Silence();
   speaker.Close();
   host.Restore();
+  kivro::OutputWaits ending([] { return true; });
+  // Within the ending's bound: stderr may be the terminal, and nobody may read it.
   if (const std::string note = host.ScreenFitNote(); !note.empty())
-    std::fprintf(stderr, "kivro: %s\n", note.c_str());
+    kivro::WriteWithin(2, "kivro: " + note + "\n", ending);
   // Told once, where the shell's screen keeps it.
   if (const std::optional<kivro::SoundLoss> lost = speaker.Loss())
     std::fprintf(stderr, "kivro: %s\n", kivro::SoundLostText(*lost).c_str());

@@ -79,7 +79,6 @@ TEST_F(PlainLogTest, EachPanelTextIsOneLineAndEverythingElseIsLeftOut) {
       {2345, 2, 7, "", true, ""},
       {2345, 2, 7, "     ", true, ""},  // an empty telop
       {2400, 2, 7, "  both  ends ", true, "0:02.4  telop  both  ends\n"},
-      {2500, 1, 9, "^C", true, ""},  // below the panels
   };
   for (const auto& step : steps) {
     nowMs = 250 + step.atMs;
@@ -89,6 +88,17 @@ TEST_F(PlainLogTest, EachPanelTextIsOneLineAndEverythingElseIsLeftOut) {
   console.ClearScreen();
   log.End();
   EXPECT_EQ(Taken(), "");
+}
+
+TEST_F(PlainLogTest, WhatTheConsoleSaysBelowThePanelsIsALine) {
+  console.ClearScreen();
+  WriteAt(1, 9, "^C");
+  console.WriteText("\r\n", true);
+  WriteAt(1, 12, "end");
+  WriteAt(1, 14, "next");
+  WriteAt(60, 7, "status");
+  log.End();
+  EXPECT_EQ(Taken(), "^C\nend\nnext\nstatus\n");
 }
 
 // The demo score as the player plays it in virtual time: the log is the same
