@@ -30,9 +30,11 @@ namespace {
 constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 constexpr std::string_view kGiveBack = "\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?25h\x1b[?1049l";
 
+// Raw keys, but the signal keys stay: Ctrl-C, Ctrl-\ and the suspend key.
 bool Raw(const termios& modes) {
   return (modes.c_lflag & ICANON) == 0 && (modes.c_lflag & ECHO) == 0 &&
-         (modes.c_lflag & ISIG) != 0 && (modes.c_oflag & OPOST) == 0;
+         (modes.c_lflag & ISIG) != 0 && (modes.c_oflag & OPOST) == 0 &&
+         modes.c_cc[VSUSP] != _POSIX_VDISABLE;
 }
 
 class Pipe {
