@@ -8,9 +8,12 @@
 #include "host/common/monotonic_time.h"
 #include "host/common/write_all.h"
 #include "host/terminal/cell_glyphs.h"
+#include "host/terminal/counted_clock.h"
 #include "host/terminal/display_phases.h"
 #include "host/terminal/monotonic_clock.h"
+#include "host/terminal/plain_log.h"
 #include "host/terminal/resume_and_resize.h"
+#include "host/terminal/screen_fit.h"
 #include "host/terminal/signal_guard.h"
 #include "host/terminal/terminal_device.h"
 #include "host/terminal/terminal_keyboard.h"
@@ -45,12 +48,23 @@ struct HostConsole::State {
         clock([this] { Wake(); }),
         keys(
             terminal.get(), [this] { Wake(); }, [this] { clock.ForgetDeadline(); }) {
-    console.SetListener(&display);
     display.SetBeforeFrame([this] { ServiceSignals(); });
     if (terminal) {
-      const TerminalSize size = terminal->Size();
-      display.SetTerminalSize(size.columns, size.rows);
+      console.SetListener(&display);
+      SetTerminalSize();
+    } else {
+      plainLog.emplace(
+          glyphs, [this] { return playbackClock.WaitedMs(); },
+          [this](std::string_view bytes) { Output(bytes); });
+      console.SetListener(&*plainLog);
     }
+  }
+
+  // The terminal's size now; noted while the screen is taken.
+  void SetTerminalSize() {
+    const TerminalSize size = terminal->Size();
+    display.SetTerminalSize(size.columns, size.rows);
+    if (display.FullScreen()) screenFit.Seen(size.columns, size.rows);
   }
 
   void Output(std::string_view bytes) {
@@ -87,8 +101,7 @@ struct HostConsole::State {
       s.display.RetakeScreen();
     }
     void RedrawAtSize() override {
-      const TerminalSize size = s.terminal->Size();
-      s.display.SetTerminalSize(size.columns, size.rows);
+      s.SetTerminalSize();
       s.display.Redraw();
     }
     State& s;
@@ -132,6 +145,9 @@ struct HostConsole::State {
   // then wait for a reader only briefly as well.
   bool leaving = false;
   DisplayPhases display;
+  std::optional<PlainLog> plainLog;  // the view without a terminal
+  CountedClock playbackClock;        // the plain log's time
+  ScreenFit screenFit;
   RetakableTerminal retakable{*this};
   MonotonicClock clock;
   TerminalKeyboard keys;
@@ -187,11 +203,20 @@ void HostConsole::State::Start() {
     linked_ = nullptr;
   });
 
-  if (terminal) display.OfferScreen([this] { ArmEmergency(); });
+  if (terminal) {
+    display.OfferScreen([this] {
+      ArmEmergency();
+      SetTerminalSize();
+    });
+  }
   undo.Push([this] {
     leaving = true;
     FinishPresentation();
-    display.End();
+    if (plainLog) {
+      plainLog->End();
+    } else {
+      display.End();
+    }
     if (terminal) ArmEmergency();  // the screen is the shell's again: only the modes are left
   });
 }
@@ -205,7 +230,11 @@ void HostConsole::Start() { state_->Start(); }
 void HostConsole::FollowAudio(AudioTimeline& timeline, std::function<void()> beforeScreen) {
   State& s = *state_;
   s.display.FollowAudio(timeline, MonotonicNs);
-  s.display.SetBeforeFirstClear(std::move(beforeScreen));
+  if (s.plainLog) {
+    s.plainLog->SetBeforeFirstClear(std::move(beforeScreen));
+  } else {
+    s.display.SetBeforeFirstClear(std::move(beforeScreen));
+  }
   // The sound's waits call it at every wake: a resume or resize is acted on
   // then, not only at the next change of the screen.
   timeline.SetPresenter([&s](std::int64_t nowNs) {
@@ -219,6 +248,15 @@ Clock& HostConsole::HostClock() { return state_->clock; }
 bool HostConsole::HasTerminal() const { return state_->terminal != nullptr; }
 bool HostConsole::FullScreen() const { return state_->display.FullScreen(); }
 bool HostConsole::AmbiguousWide() const { return state_->glyphs.AmbiguousWide(); }
+Clock& HostConsole::PlaybackClock(Clock& waitOn) {
+  state_->playbackClock.WaitOn(waitOn);
+  return state_->playbackClock;
+}
+std::string HostConsole::ScreenFitNote() const {
+  // A terminal that stopped reading would not show it either.
+  if (state_->terminal && state_->terminal->Stalled()) return {};
+  return state_->screenFit.Note();
+}
 void HostConsole::Restore() {
   if (!state_->session) return;
   state_->session->Unwind();

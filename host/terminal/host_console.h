@@ -2,8 +2,9 @@
 // The player's console on a Linux host. With a controlling terminal it is a
 // real terminal program: raw unechoed keys, the emulated screen rendered in
 // UTF-8, the alternate screen from the first ClearScreen after Start on.
-// Without one (CI, cron) the text goes to standard output as plain UTF-8
-// lines and there are no keys. The terminal is restored on every way out.
+// Without one (CI, cron, TERM=dumb) standard output gets a plain UTF-8 log
+// of the performance (see PlainLog) and there are no keys. The terminal is
+// restored on every way out.
 
 #include <functional>
 #include <memory>
@@ -67,6 +68,13 @@ class HostConsole {
   // Whether the terminal draws ambiguous-width characters two columns wide
   // (as the probe found it; false without a terminal or an answer).
   bool AmbiguousWide() const;
+  // The clock the player is to wait on: `waitOn`, its waits counted as the
+  // plain log's playback time. `waitOn` must outlive the console.
+  Clock& PlaybackClock(Clock& waitOn);
+  // What to say at the end when the terminal was smaller than the screen
+  // while it was taken (see ScreenFit); "" when it fitted or the terminal
+  // stopped reading.
+  std::string ScreenFitNote() const;
 
   // Gives the terminal back now (idempotent; the destructor and the exit
   // handler call it too): SGR reset, autowrap on, cursor shown, alternate

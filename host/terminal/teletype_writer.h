@@ -1,8 +1,8 @@
 #pragma once
 // The console's output as a line-by-line UTF-8 stream: the text of each
 // WriteText where the terminal's cursor happens to be, for the time before
-// the console takes the whole screen, and for standard output when there is
-// no terminal at all. Pure.
+// the console takes the whole screen, and for the messages of the plain log
+// on standard output when there is no terminal. Pure.
 
 #include <string>
 #include <string_view>

@@ -40,7 +40,6 @@ void TerminalDevice::EnterRawMode() {
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   // Interrupted when the program was stopped meanwhile (from the background
   // by SIGTTOU): it is tried again once the program goes on, unless it is
   // ending (the wait for the output to drain may never end).

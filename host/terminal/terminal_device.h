@@ -34,8 +34,10 @@ class TerminalDevice {
 
   int Fd() const { return fd_; }
   // Input without line editing or echo, CR not turned into LF, no output
-  // processing, Ctrl-Z an ordinary key (a stopped program would leave the
-  // terminal raw). Applying it again re-takes the terminal (after SIGCONT).
+  // processing; the signal keys stay (Ctrl-C, Ctrl-\ and Ctrl-Z, which
+  // stops the program as SIGTSTP from outside does: the signal guard gives
+  // the terminal back first). Applying it again re-takes the terminal (after
+  // SIGCONT).
   void EnterRawMode();
   void LeaveRawMode();
   // The saved modes were put back by someone else (a stop's signal handler).

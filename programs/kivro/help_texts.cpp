@@ -31,6 +31,7 @@ When no score opens, one line on standard error says why.
 Keys while playing:
   ESC      stops at the next note
   Ctrl-C   stops at once
+  Ctrl-Z   suspends; fg takes the terminal again and plays on
 
 Exit codes:
   0        the score played to its end; the usage banner; --help, --version
@@ -42,14 +43,15 @@ Exit codes:
            203 when memory runs out)
 
 Environment:
-  TERM       "dumb", empty or unset: plain text on standard output, as
-             without a terminal, instead of the full screen
+  TERM       "dumb", empty or unset: as without a terminal, a plain log
+             on standard output instead of the full screen
   COLORTERM  "truecolor" or "24bit": 24-bit colours
   The sound library reads its own (PULSE_SERVER and the like).
 
-Without a terminal (a pipe, cron) kivro writes its messages as plain text
-and plays without keys; without a sound device it plays silently and says
-so on standard error.
+Without a terminal (a pipe, cron) kivro writes a plain log of the
+performance, one line per information text, telop and tempo change with its
+time ("0:01.0  tempo  132"), and plays without keys; without a sound device
+it plays silently and says so on standard error.
 )";
 
 constexpr std::string_view kKivroVersion = "kivro " KIVRO_VERSION "\n";

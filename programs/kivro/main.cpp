@@ -13,6 +13,7 @@
 #include "engine/player_state.h"
 #include "host/common/program_conventions.h"
 #include "host/common/standard_descriptors.h"
+#include "host/common/write_all.h"
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
 #include "host/files/search_report.h"
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
     noSound = "kivro: no sound: " + speaker.WhyNoSound();
     std::fprintf(stderr, "%s%s", noSound.c_str(), isatty(2) ? "\r\n" : "\n");
   });
-  kivro::ConsoleBinding binding(host.Console(), host.Keys(), speaker, speaker);
+  kivro::ConsoleBinding binding(host.Console(), host.Keys(), speaker, host.PlaybackClock(speaker));
   kivro::HostDos dos;
   const int exitCode = kivro::RunProgram(
       [&] {
@@ -73,6 +74,10 @@ int main(int argc, char** argv) {
   if (kivro::EndRequested()) speaker.Silence();
   speaker.Close();
   host.Restore();
+  kivro::OutputWaits ending([] { return true; });
+  // Within the ending's bound: stderr may be the terminal, and nobody may read it.
+  if (const std::string note = host.ScreenFitNote(); !note.empty())
+    kivro::WriteWithin(2, "kivro: " + note + "\n", ending);
   // Told once, where the shell's screen keeps it.
   if (const std::optional<kivro::SoundLoss> lost = speaker.Loss())
     std::fprintf(stderr, "kivro: %s\n", kivro::SoundLostText(*lost).c_str());

@@ -160,7 +160,8 @@ every_byte_frames() {
   e2e_terminal_given_back
 }
 
-# The small terminal: the top-left 40 columns of the panels.
+# The small terminal: the top-left 40 columns of the panels, and once the
+# terminal is given back one line on stderr that says so.
 small_terminal_corner() {
   E2E_COLUMNS=40 E2E_ROWS=10 e2e_run "$scores" "$kivro" short.mml
   e2e_wait_for "Kivrotal" 10
@@ -169,6 +170,9 @@ small_terminal_corner() {
   e2e_wait_exit 20
   e2e_expect_exit 0
   e2e_terminal_given_back
+  e2e_expect_screen "kivro: the terminal was 40x10; the screen needs 80x25"
+  [ "$(e2e_screen_joined | grep -o "the terminal was" | wc -l)" = 1 ] ||
+    e2e_fail "small terminal: the note is not said once"
 }
 
 # --- the table ----------------------------------------------------------------

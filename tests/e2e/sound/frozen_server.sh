@@ -105,7 +105,7 @@ grep -q "the sound server does not answer" "$work/open_frozen.err" ||
 # note only to its lateness.
 check_pace() {  # NAME: the run's output files
   local name=$1 shown playing last gone
-  shown=$(stamped_ms "$work/$name.out" "╭") &&
+  shown=$(stamped_ms "$work/$name.out" "Kivrotal Player") &&
     playing=$(stamped_ms "$work/$name.out" "演奏中") &&
     last=$(stamped_ms "$work/$name.out" "曲が終わりました") &&
     gone=$(stamped_ms "$work/$name.out" "END$") || { fail "$name: the screens are missing"; return; }
@@ -159,7 +159,7 @@ for state in frozen running; do
   else
     # It found descriptors enough to play: the lines are written ahead of
     # the sound, so only the whole is held to the score.
-    shown=$(stamped_ms "$work/fd8_$state.out" "╭") || shown=0
+    shown=$(stamped_ms "$work/fd8_$state.out" "Kivrotal Player") || shown=0
     gone=$(stamped_ms "$work/fd8_$state.out" "END$") || gone=0
     echo "fd8_$state: played with sound, $((gone - shown)) ms from its screen to its end"
     [ $((gone - shown)) -ge 3000 ] && [ $((gone - shown)) -le $((score_ms + 500)) ] ||
@@ -194,7 +194,7 @@ frozen_at=$(now_epoch_ms)
 finish 20000
 # Dated from kivro's screen, set up once the sound is open, not from its
 # launch.
-shown=$(stamped_ms "$work/mid_kivro.out" "╭") || shown=0
+shown=$(stamped_ms "$work/mid_kivro.out" "Kivrotal Player") || shown=0
 frozen_ms=$((frozen_at - shown))
 kill -CONT "$pa_pid"
 echo "frozen mid-score, kivro: exit $status, frozen at $frozen_ms ms: $(cat "$work/mid_kivro.err")"

@@ -59,7 +59,7 @@ wait_stamped_end "$work/kivro.out" 10 || exit 1
 # Dated from kivro's screen, not its launch (the program's own start-up,
 # long for a sanitized build on a busy machine): the screen is set up once
 # the sound is open, and the score's time starts right after.
-shown=$(stamped_ms "$work/kivro.out" "╭") || exit 1
+shown=$(stamped_ms "$work/kivro.out" "Kivrotal Player") || exit 1
 killed_ms=$((killed_at - shown))
 elapsed_ms=$(($(stamped_ms "$work/kivro.out" "END$") - shown))
 echo "kivro: exit $status after $elapsed_ms ms, server killed at $killed_ms ms" \

@@ -30,9 +30,11 @@ namespace {
 constexpr std::string_view kTakeScreen = "\x1b[?1049h\x1b[?25l\x1b[?7l";
 constexpr std::string_view kGiveBack = "\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?25h\x1b[?1049l";
 
+// Raw keys, but the signal keys stay: Ctrl-C, Ctrl-\ and the suspend key.
 bool Raw(const termios& modes) {
   return (modes.c_lflag & ICANON) == 0 && (modes.c_lflag & ECHO) == 0 &&
-         (modes.c_lflag & ISIG) != 0 && (modes.c_oflag & OPOST) == 0;
+         (modes.c_lflag & ISIG) != 0 && (modes.c_oflag & OPOST) == 0 &&
+         modes.c_cc[VSUSP] != _POSIX_VDISABLE;
 }
 
 class Pipe {
@@ -107,24 +109,32 @@ TEST(HostConsoleOptions, TerminalsThatCannotMoveTheCursorGetPlainText) {
   }
 }
 
-TEST_F(HostConsoleTest, WithoutTerminalPlainLinesAndNoKeys) {
+// Lines until the screen is set up, then the log of what the panels say, at
+// the time waited on the playback clock.
+TEST_F(HostConsoleTest, WithoutTerminalPlainLinesThenTheLogAndNoKeys) {
   Pipe output;
   {
     HostConsole host(Plain(output));
     host.Start();
-    ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+    VirtualClock waits;
+    ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.PlaybackClock(waits));
     WriteText("usage: KIVRO name\r\n");
     WriteText("abc");
     SetCursor(1, 7);
     WriteText("def");
+    DelayMs(300);
     ClearScreen();
-    WriteText("\x82\xa0");
+    WriteText("\x82\xa0");  // at the top left: no panel's text
+    DelayMs(1500);
+    SetCursor(2, 7);
+    WriteText("\x82\xa0");  // the telop's row
+    EXPECT_EQ(waits.NowMs(), 1800u);
     EXPECT_FALSE(host.HasTerminal());
     EXPECT_FALSE(host.FullScreen());
     EXPECT_FALSE(KeyAvailable());
     EXPECT_EQ(ReadKey(), 27);
   }
-  EXPECT_EQ(output.ReadAll(), "usage: KIVRO name\nabc\ndef\n\u3042\n");
+  EXPECT_EQ(output.ReadAll(), "usage: KIVRO name\nabc\ndef\n0:01.5  telop  \u3042\n");
 }
 
 TEST_F(HostConsoleTest, TeletypeThenFullScreenThenGivenBack) {

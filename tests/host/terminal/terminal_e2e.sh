@@ -99,6 +99,8 @@ set -e
 [ "$code" = 1 ] || { cat "$WORK/plain.txt"; echo "FAIL: exit code $code without a terminal" >&2; exit 1; }
 if grep -q $'\x1b' "$WORK/plain.txt"; then echo "FAIL: escape sequences in plain output" >&2; exit 1; fi
 grep -q '^console demo: press a key$' "$WORK/plain.txt" || { echo "FAIL: plain banner" >&2; exit 1; }
-grep -q '^│あい kana│$' "$WORK/plain.txt" || { cat "$WORK/plain.txt"; echo "FAIL: plain kanji line" >&2; exit 1; }
+# The demo's screen is no player's: of it only what stands below the panels.
+if grep -q '│' "$WORK/plain.txt"; then cat "$WORK/plain.txt"; echo "FAIL: a frame in plain output" >&2; exit 1; fi
+grep -q '^abcdefghij$' "$WORK/plain.txt" || { cat "$WORK/plain.txt"; echo "FAIL: plain line below the panels" >&2; exit 1; }
 grep -q '^key: 27 *$' "$WORK/plain.txt" || { echo "FAIL: plain key line" >&2; exit 1; }
 echo "terminal e2e passed"
