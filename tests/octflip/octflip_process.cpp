@@ -95,11 +95,12 @@ std::string ReadToEnd(int fd) {
   }
 }
 
-void WriteAll(int fd, const std::string& bytes) {
+void WriteAll(int fd, const std::string& bytes, bool readerMayBeGone) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EPIPE && readerMayBeGone) return;
     if (count < 0) {
       ADD_FAILURE() << "write to octflip: " << errno;
       return;
@@ -116,7 +117,9 @@ Outcome RunWithInput(const std::string& input, const std::vector<std::string>& a
   in.readEnd.Reset();
   out.writeEnd.Reset();
   err.writeEnd.Reset();
-  WriteAll(in.writeEnd.Get(), input);  // the inputs of the tests fit in a pipe
+  // The inputs of the tests fit in a pipe. octflip given files may read none
+  // of it and be gone before it is written.
+  WriteAll(in.writeEnd.Get(), input, !args.empty());
   in.writeEnd.Reset();
   std::string output = ReadToEnd(out.readEnd.Get());
   std::string errors = ReadToEnd(err.readEnd.Get());  // a line or two: fits in the pipe

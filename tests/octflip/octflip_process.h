@@ -46,8 +46,9 @@ int WaitFor(pid_t child);
 // came when nothing arrives for 20 seconds.
 std::string ReadToEnd(int fd);
 
-// Writes all of bytes to fd.
-void WriteAll(int fd, const std::string& bytes);
+// Writes all of bytes to fd; a reader gone before them (EPIPE) ends it
+// quietly when `readerMayBeGone`.
+void WriteAll(int fd, const std::string& bytes, bool readerMayBeGone = false);
 
 struct Outcome {
   std::string output;
