@@ -13,7 +13,7 @@ bool PlaybackLoop::Run(const TopUp& topUp) {
   for (;;) {
     // The screen first: it is due now, while the sound is written far ahead.
     std::int64_t nextScreen = Present(clock_.NowNs());
-    if (clock_.NowNs() >= nextTopUp) {
+    if (nextTopUp - clock_.NowNs() <= kTopUpAlongNs) {
       const std::optional<std::int64_t> next = topUp(clock_.NowNs());
       if (!next) return true;
       nextTopUp = *next;

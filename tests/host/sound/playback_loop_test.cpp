@@ -1,6 +1,7 @@
 // The playback loop in virtual time: each screen is shown at its deadline,
 // neither before nor after (later only by a top-up still running then); the
-// top-ups run when they ask; a signal ends the wait.
+// top-ups run when they ask, or at a screen's wake-up shortly before; a
+// signal ends the wait.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,34 @@ TEST(PlaybackLoop, TopUpsRunWhenTheyAskAndTheWaitEndsWhenTheySay) {
   }));
   EXPECT_EQ(calls, (std::vector<std::int64_t>{0, 70 * kMs, 140 * kMs, 210 * kMs}));
   EXPECT_EQ(clock.sleeps, 3);  // none after the last top-up
+}
+
+TEST(PlaybackLoop, ATopUpDueSoonRidesOnAScreensWakeUp) {
+  // Screens every 30 ms, a top-up asked for 100 ms after each: every top-up
+  // is made at a screen's wake-up at most 50 ms early, never late, and the
+  // thread wakes for the screens alone.
+  SteppedClock clock;
+  PlaybackLoop loop(clock);
+  const std::int64_t start = clock.now;
+  std::int64_t nextScreen = start + 30 * kMs;
+  int screens = 0;
+  loop.SetPresenter([&](std::int64_t now) {
+    while (now >= nextScreen) {
+      ++screens;
+      nextScreen += 30 * kMs;
+    }
+    return nextScreen;
+  });
+  std::int64_t asked = start;
+  int topUps = 0;
+  ASSERT_TRUE(loop.Run([&](std::int64_t now) -> std::optional<std::int64_t> {
+    EXPECT_LE(now, asked) << "top-up " << topUps << " is late";
+    EXPECT_GE(now, asked - PlaybackLoop::kTopUpAlongNs) << "top-up " << topUps << " is too early";
+    if (++topUps == 30) return std::nullopt;
+    asked = now + 100 * kMs;
+    return asked;
+  }));
+  EXPECT_EQ(clock.sleeps, screens);
 }
 
 TEST(PlaybackLoop, ASignalEndsTheWait) {
