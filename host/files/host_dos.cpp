@@ -75,25 +75,8 @@ std::string TypedHostPath(const Text& typedName) {
   return path;
 }
 
-constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-
-// Opens a readable non-directory; the errno on failure (EISDIR for a directory).
 UniqueFd OpenNonDirectory(const char* path, int& error) {
-  UniqueFd fd(open(path, kReadFlags));
-  if (!fd.Valid()) {
-    error = errno;
-    return {};
-  }
-  struct stat status {};
-  if (fstat(fd.Get(), &status) != 0) {
-    error = errno;
-    return {};
-  }
-  if (S_ISDIR(status.st_mode)) {
-    error = EISDIR;
-    return {};
-  }
-  return fd;
+  return OpenScoreAt(AT_FDCWD, path, error);
 }
 
 std::unique_ptr<DosFile> OpenedOrNull(UniqueFd fd) {

@@ -34,24 +34,6 @@ std::optional<std::vector<std::string>> ListDirectory(int directoryFd) {
   return names;
 }
 
-UniqueFd OpenFinal(int directoryFd, const std::string& entry, int& error) {
-  UniqueFd fd(openat(directoryFd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!fd.Valid()) {
-    error = errno;
-    return {};
-  }
-  struct stat status {};
-  if (fstat(fd.Get(), &status) != 0) {
-    error = errno;
-    return {};
-  }
-  if (S_ISDIR(status.st_mode)) {
-    error = EISDIR;
-    return {};
-  }
-  return fd;
-}
-
 // The host's file system as the walk sees it: descriptors from "/".
 struct HostTree {
   using Handle = UniqueFd;
@@ -65,7 +47,7 @@ struct HostTree {
   }
   Handle OpenFile(const Handle& directory, const std::string& entry) {
     int error = 0;
-    Handle file = OpenFinal(directory.Get(), entry, error);
+    Handle file = OpenScoreAt(directory.Get(), entry.c_str(), error);
     if (!file.Valid() && refused.error == 0) refused = {.entry = entry, .error = error};
     return file;
   }
@@ -114,6 +96,24 @@ std::vector<Text> SplitDosNames(std::string_view path) {
     }
   }
   return names;
+}
+
+UniqueFd OpenScoreAt(int directoryFd, const char* name, int& error) {
+  UniqueFd fd(openat(directoryFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.Valid()) {
+    error = errno;
+    return {};
+  }
+  struct stat status {};
+  if (fstat(fd.Get(), &status) != 0) {
+    error = errno;
+    return {};
+  }
+  if (S_ISDIR(status.st_mode)) {
+    error = EISDIR;
+    return {};
+  }
+  return fd;
 }
 
 }  // namespace kivro

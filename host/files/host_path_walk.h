@@ -25,6 +25,12 @@ UniqueFd OpenHostPath(const std::vector<Text>& names,
                       const std::vector<std::string>& currentDirectory,
                       const std::vector<Text>& asTyped = {}, RefusedEntry* refused = nullptr);
 
+// Opens `name` (relative to `directoryFd`, or AT_FDCWD) as the walk opens a
+// score: read-only, without becoming the controlling terminal, non-blocking,
+// never a directory. On failure nothing, with the errno in `error` (EISDIR
+// for a directory).
+UniqueFd OpenScoreAt(int directoryFd, const char* name, int& error);
+
 // Whether `names` (the names after "/", split) lead to a directory, each
 // matched as the walk matches it.
 bool ReachesHostDirectory(const std::vector<Text>& names);
