@@ -140,9 +140,22 @@ struct HostConsole::State {
   // request, so no answer delayed on a slow link can reach the shell after it.
   void ProbeWidth() {
     if (!std::exchange(probeDue, false) || Ending()) return;
+    const std::int64_t askedNs = MonotonicNs();
     std::string typed;
-    glyphs.SetAmbiguousWide(ProbeAmbiguousWide(*terminal, typed));
+    const std::optional<bool> wide = ProbeAmbiguousWide(*terminal, typed);
+    glyphs.SetAmbiguousWide(wide.value_or(false));
+    if (!wide) unansweredProbeNs = askedNs;
     keys.Take(typed);
+  }
+
+  // The answers to a probe that gave up may still come (a slow link); the
+  // keys drop them while the program runs, but an end soon after the probe
+  // (a break in the set-up pause) would hand them to the shell.
+  void DiscardLateProbeAnswer() {
+    if (!unansweredProbeNs) return;
+    const std::int64_t untilNs = *unansweredProbeNs + std::int64_t{kLateAnswerMs} * 1'000'000;
+    unansweredProbeNs.reset();
+    DiscardLateAnswer(*terminal, untilNs);
   }
 
   void Start();
@@ -156,7 +169,8 @@ struct HostConsole::State {
   // the exit handlers too (an exception, the destructor), and output must
   // then wait for a reader only briefly as well.
   bool leaving = false;
-  bool probeDue = false;  // the width probe, while the screen is offered
+  bool probeDue = false;                          // the width probe, while the screen is offered
+  std::optional<std::int64_t> unansweredProbeNs;  // when a probe that went unanswered asked
   DisplayPhases display;
   std::optional<PlainLog> plainLog;  // the view without a terminal
   CountedClock playbackClock;        // the plain log's time
@@ -197,6 +211,7 @@ void HostConsole::State::Start() {
       if (TerminalGivenBack()) {
         terminal->ForgetRawMode();  // a stop put the modes back already
       } else {
+        DiscardLateProbeAnswer();  // raw still, so nothing of it is echoed
         terminal->LeaveRawMode();
       }
     });

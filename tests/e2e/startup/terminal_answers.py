@@ -10,6 +10,8 @@ Usage: terminal_answers.py KIVRO
 - A score that plays: the replies arrive while it plays, each split after
   its ESC; it goes on playing; then ESC alone ends it (exit code 1) at once,
   and again nothing is left for the shell.
+- Ctrl-C as soon as the screen is up, before the late answer has come: the
+  answer still does not reach the shell.
 """
 import fcntl
 import os
@@ -144,12 +146,37 @@ def playing(kivro, directory):
             player.wait()
 
 
+def break_before_answer(kivro, directory):
+    terminal = Terminal()
+    player = start(kivro, directory, "song", terminal)
+    try:
+        terminal.pump(10, lambda: b"Kivrotal" in terminal.output)
+        os.write(terminal.master, b"\x03")
+        sent = time.monotonic()
+        terminal.pump(5, lambda: player.poll() is not None)
+        if player.poll() is None:
+            return ["break: Ctrl-C did not end kivro"]
+        print(f"Ctrl-C before the late answer: kivro ended after "
+              f"{(time.monotonic() - sent) * 1000:.0f} ms")
+        failures = []
+        if player.returncode != 255:
+            failures.append(f"break: exit {player.returncode}, expected 255")
+        if b"[1;" in terminal.left_for_shell():
+            failures.append("break: a cursor report reached the shell")
+        return failures
+    finally:
+        if player.poll() is None:
+            player.kill()
+            player.wait()
+
+
 def main():
     kivro = os.path.realpath(sys.argv[1])
     with tempfile.TemporaryDirectory(prefix="kivro-answers-") as directory:
         with open(os.path.join(directory, "song.mml"), "w") as score:
             score.write("T240 L16 " + "CDEFGAB" * 40 + "\r\n")
-        failures = not_found(kivro, directory) + playing(kivro, directory)
+        failures = (not_found(kivro, directory) + playing(kivro, directory) +
+                    break_before_answer(kivro, directory))
     for failure in failures:
         print("FAIL: " + failure)
     return 1 if failures else 0
