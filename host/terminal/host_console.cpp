@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "console/exit_chain.h"
 #include "console/stop_key.h"
@@ -49,6 +50,7 @@ struct HostConsole::State {
         keys(
             terminal.get(), [this] { Wake(); }, [this] { clock.ForgetDeadline(); }) {
     display.SetBeforeFrame([this] { ServiceSignals(); });
+    display.SetBeforeFirstClear([this] { ProbeWidth(); });
     if (terminal) {
       console.SetListener(&display);
       SetTerminalSize();
@@ -133,6 +135,29 @@ struct HostConsole::State {
     display.FinishPresentation(ExitInProgress() && EndingExitCode() == 0, systemClock);
   }
 
+  // Only once a score is known to play (the first ClearScreen): a program
+  // that ends at once (the usage banner, a score not found) sends no
+  // request, so no answer delayed on a slow link can reach the shell after it.
+  void ProbeWidth() {
+    if (!std::exchange(probeDue, false) || Ending()) return;
+    const std::int64_t askedNs = MonotonicNs();
+    std::string typed;
+    const std::optional<bool> wide = ProbeAmbiguousWide(*terminal, typed);
+    glyphs.SetAmbiguousWide(wide.value_or(false));
+    if (!wide) unansweredProbeNs = askedNs;
+    keys.Take(typed);
+  }
+
+  // The answers to a probe that gave up may still come (a slow link); the
+  // keys drop them while the program runs, but an end soon after the probe
+  // (a break in the set-up pause) would hand them to the shell.
+  void DiscardLateProbeAnswer() {
+    if (!unansweredProbeNs) return;
+    const std::int64_t untilNs = *unansweredProbeNs + std::int64_t{kLateAnswerMs} * 1'000'000;
+    unansweredProbeNs.reset();
+    DiscardLateAnswer(*terminal, untilNs);
+  }
+
   void Start();
 
   HostConsoleOptions options;
@@ -144,6 +169,8 @@ struct HostConsole::State {
   // the exit handlers too (an exception, the destructor), and output must
   // then wait for a reader only briefly as well.
   bool leaving = false;
+  bool probeDue = false;                          // the width probe, while the screen is offered
+  std::optional<std::int64_t> unansweredProbeNs;  // when a probe that went unanswered asked
   DisplayPhases display;
   std::optional<PlainLog> plainLog;  // the view without a terminal
   CountedClock playbackClock;        // the plain log's time
@@ -184,15 +211,10 @@ void HostConsole::State::Start() {
       if (TerminalGivenBack()) {
         terminal->ForgetRawMode();  // a stop put the modes back already
       } else {
+        DiscardLateProbeAnswer();  // raw still, so nothing of it is echoed
         terminal->LeaveRawMode();
       }
     });
-
-    if (options.probeAmbiguousWidth) {
-      std::string typed;
-      glyphs.SetAmbiguousWide(ProbeAmbiguousWide(*terminal, typed));
-      keys.Take(typed);
-    }
   }
 
   predecessor = ExitProc;
@@ -204,6 +226,7 @@ void HostConsole::State::Start() {
   });
 
   if (terminal) {
+    probeDue = options.probeAmbiguousWidth;
     display.OfferScreen([this] {
       ArmEmergency();
       SetTerminalSize();
@@ -211,6 +234,7 @@ void HostConsole::State::Start() {
   }
   undo.Push([this] {
     leaving = true;
+    probeDue = false;
     FinishPresentation();
     if (plainLog) {
       plainLog->End();
@@ -233,7 +257,10 @@ void HostConsole::FollowAudio(AudioTimeline& timeline, std::function<void()> bef
   if (s.plainLog) {
     s.plainLog->SetBeforeFirstClear(std::move(beforeScreen));
   } else {
-    s.display.SetBeforeFirstClear(std::move(beforeScreen));
+    s.display.SetBeforeFirstClear([&s, before = std::move(beforeScreen)] {
+      s.ProbeWidth();  // before the sound opens, so its wait is no part of the music's time
+      if (before) before();
+    });
   }
   // The sound's waits call it at every wake: a resume or resize is acted on
   // then, not only at the next change of the screen.

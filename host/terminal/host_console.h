@@ -22,8 +22,9 @@ struct HostConsoleOptions {
   std::string terminalPath = "/dev/tty";
   // Where the text goes without a terminal.
   int plainOutputFd = 1;
-  // Ask the terminal at Start whether it draws ambiguous-width characters two
-  // columns wide (waits at most ~250 ms for the answer).
+  // Ask the terminal at the first ClearScreen after Start (a score is then
+  // known to play) whether it draws ambiguous-width characters two columns
+  // wide (waits at most ~250 ms for the answer).
   bool probeAmbiguousWidth = true;
   // The COLORTERM value: "truecolor" or "24bit" give 24-bit colours.
   std::string colorTerm;

@@ -7,6 +7,7 @@ namespace kivro {
 namespace {
 
 constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::uint8_t kBell = 0x07;
 constexpr std::size_t kLongestSequence = 16;
 
 enum Modifier { kPlain, kShift, kCtrl, kAlt };
@@ -95,18 +96,22 @@ std::vector<int> Parameters(std::string_view text) {
 }  // namespace
 
 void KeyDecoder::Feed(std::string_view bytes, std::uint64_t nowMs) {
-  for (char c : bytes) FeedByte(static_cast<std::uint8_t>(c));
+  DecideByTime(nowMs);  // what the timeout decided before these bytes came
+  for (char c : bytes) FeedByte(static_cast<std::uint8_t>(c), nowMs);
   if (!bytes.empty()) lastByteMs_ = nowMs;
 }
 
 std::optional<std::uint8_t> KeyDecoder::Next(std::uint64_t nowMs) {
-  if (ready_.empty() && !pending_.empty() && nowMs >= lastByteMs_ + kEscapeTimeoutMs) {
-    FlushPendingAsCharacters();
-  }
+  DecideByTime(nowMs);
   if (ready_.empty()) return std::nullopt;
   const std::uint8_t key = ready_.front();
   ready_.pop_front();
   return key;
+}
+
+bool KeyDecoder::KeyReady(std::uint64_t nowMs) {
+  DecideByTime(nowMs);
+  return !ready_.empty();
 }
 
 std::optional<std::uint64_t> KeyDecoder::MsUntilDecided(std::uint64_t nowMs) const {
@@ -115,9 +120,26 @@ std::optional<std::uint64_t> KeyDecoder::MsUntilDecided(std::uint64_t nowMs) con
   return deadline > nowMs ? deadline - nowMs : 0;
 }
 
+void KeyDecoder::DecideByTime(std::uint64_t nowMs) {
+  if (pending_.empty() || nowMs < lastByteMs_ + kEscapeTimeoutMs) return;
+  if (pending_.size() == 1) {  // the ESC key, which ends a string or paste it came in
+    pending_.clear();
+    skipping_ = Skipping::None;
+    ready_.push_back(kEscape);
+  } else if (skipping_ == Skipping::None && pending_.size() == 2) {
+    FlushPendingAsCharacters();  // Alt+[, Alt+O
+  } else {
+    pending_.clear();
+  }
+}
+
 void KeyDecoder::PushCharacter(std::uint8_t byte) { ready_.push_back(byte == 0x7F ? 0x08 : byte); }
 
-void KeyDecoder::FeedByte(std::uint8_t byte) {
+void KeyDecoder::FeedByte(std::uint8_t byte, std::uint64_t nowMs) {
+  if (skipping_ != Skipping::None) {
+    FeedSkipped(byte, nowMs);
+    return;
+  }
   if (pending_.empty()) {
     if (byte == kEscape) {
       pending_.push_back(static_cast<char>(byte));
@@ -127,7 +149,7 @@ void KeyDecoder::FeedByte(std::uint8_t byte) {
     return;
   }
   pending_.push_back(static_cast<char>(byte));
-  switch (Classify()) {
+  switch (Classify(nowMs)) {
     case Verdict::Incomplete: break;
     case Verdict::Complete: pending_.clear(); break;
     case Verdict::NotASequence: {
@@ -135,24 +157,96 @@ void KeyDecoder::FeedByte(std::uint8_t byte) {
       // inside a sequence ends it and counts on its own.
       pending_.pop_back();
       FlushPendingAsCharacters();
-      FeedByte(byte);
+      FeedByte(byte, nowMs);
       break;
     }
   }
 }
 
+// Nothing skipped is kept: a reply of any length costs no memory.
+void KeyDecoder::FeedSkipped(std::uint8_t byte, std::uint64_t nowMs) {
+  switch (skipping_) {
+    case Skipping::None: break;
+    case Skipping::LongSequence:
+      if (byte >= 0x20 && byte <= 0x3F) return;  // parameters, intermediates
+      skipping_ = Skipping::None;
+      if (byte < 0x40 || byte > 0x7E) FeedByte(byte, nowMs);  // not its final byte: on its own
+      return;
+    case Skipping::String:
+    case Skipping::OscString:
+      if (!pending_.empty()) {  // after an ESC in the string: ST, or a new sequence
+        skipping_ = Skipping::None;
+        if (byte == '\\') {
+          pending_.clear();
+        } else {
+          pending_.pop_back();
+          FeedByte(kEscape, nowMs);
+          FeedByte(byte, nowMs);
+        }
+        return;
+      }
+      if (nowMs >= skippingSinceMs_ + kStringLimitMs || ++skippedBytes_ > kLongestString) {
+        skipping_ = Skipping::None;  // never terminated: what follows is keys again
+        FeedByte(byte, nowMs);
+        return;
+      }
+      if (byte == kEscape) pending_.push_back(static_cast<char>(byte));
+      if (byte == kBell && skipping_ == Skipping::OscString) skipping_ = Skipping::None;
+      return;
+    case Skipping::Paste: {
+      if (nowMs >= skippingSinceMs_ + kStringLimitMs) {  // a paste comes without pauses
+        skipping_ = Skipping::None;
+        pending_.clear();
+        FeedByte(byte, nowMs);
+        return;
+      }
+      skippingSinceMs_ = nowMs;
+      constexpr std::string_view kPasteEnd = "\x1b[201~";
+      if (pending_.empty() && byte != kEscape) return;
+      pending_.push_back(static_cast<char>(byte));
+      if (kPasteEnd.starts_with(pending_)) {
+        if (pending_.size() == kPasteEnd.size()) {
+          pending_.clear();
+          skipping_ = Skipping::None;
+        }
+        return;
+      }
+      pending_.clear();
+      if (byte == kEscape) pending_.push_back(static_cast<char>(byte));
+      return;
+    }
+  }
+}
+
+KeyDecoder::Verdict KeyDecoder::StartSkipping(Skipping what, std::uint64_t nowMs) {
+  skipping_ = what;
+  skippingSinceMs_ = nowMs;
+  skippedBytes_ = 0;
+  return Verdict::Complete;
+}
+
 // Looks at pending_ (ESC and at least one more byte); for a complete
 // sequence pushes its key codes.
-KeyDecoder::Verdict KeyDecoder::Classify() {
+KeyDecoder::Verdict KeyDecoder::Classify(std::uint64_t nowMs) {
   const std::string_view s = pending_;
   const char introducer = s[1];
-  if (introducer != '[' && introducer != 'O') return Verdict::NotASequence;
-  if (s.size() == 2) return Verdict::Incomplete;
-  if (s.size() > kLongestSequence) {
-    ready_.push_back(kEscape);  // not a key anybody sends: give the bytes as they are
-    for (char c : s.substr(1)) PushCharacter(static_cast<std::uint8_t>(c));
-    return Verdict::Complete;
+  switch (introducer) {
+    case ']': return StartSkipping(Skipping::OscString, nowMs);
+    case 'P':
+    case 'X':
+    case '^':
+    case '_': return StartSkipping(Skipping::String, nowMs);
+    case '\\': return Verdict::Complete;  // a string terminator left over
+    case '[':
+    case 'O': break;
+    default: return Verdict::NotASequence;
   }
+  // Longer than any key's: skipped up to its final byte.
+  auto incomplete = [&] {
+    return s.size() >= kLongestSequence ? StartSkipping(Skipping::LongSequence, nowMs)
+                                        : Verdict::Incomplete;
+  };
+  if (s.size() == 2) return Verdict::Incomplete;
   const auto last = static_cast<std::uint8_t>(s.back());
   auto push = [this](const Codes& codes, int modifierParameter) {
     ready_.push_back(0);
@@ -161,7 +255,7 @@ KeyDecoder::Verdict KeyDecoder::Classify() {
   };
 
   if (introducer == 'O') {  // SS3, with an optional modifier digit before the final byte
-    if (last >= '0' && last <= '9') return Verdict::Incomplete;
+    if (last >= '0' && last <= '9') return incomplete();
     if (last < 0x20) return Verdict::NotASequence;
     const Codes* key = KeyOfFinal(static_cast<char>(last));
     if (key == nullptr) return Verdict::Complete;
@@ -176,12 +270,13 @@ KeyDecoder::Verdict KeyDecoder::Classify() {
     if (last >= 'A' && last <= 'E') return push(FunctionKey(last - 'A' + 1), 1);
     return Verdict::Complete;
   }
-  if (last >= 0x20 && last <= 0x3F) return Verdict::Incomplete;  // parameters, intermediates
+  if (last >= 0x20 && last <= 0x3F) return incomplete();  // parameters, intermediates
   if (last < 0x20) return Verdict::NotASequence;
   if (last > 0x7E) return Verdict::Complete;  // broken: dropped
   const auto parameters = Parameters(s.substr(2, s.size() - 3));
   const int modifier = parameters.size() > 1 ? parameters[1] : 1;
   if (last == '~') {
+    if (parameters[0] == 200) return StartSkipping(Skipping::Paste, nowMs);
     const auto key = KeyOfNumber(parameters[0]);
     return key ? push(*key, modifier) : Verdict::Complete;
   }

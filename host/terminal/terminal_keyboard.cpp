@@ -22,7 +22,18 @@ void TerminalKeyboard::Drain() {
 
 bool TerminalKeyboard::KeyAvailable() {
   Drain();
-  return decoder_.Waiting();
+  // A sequence begun is decided within the lone-ESC timeout: waiting for
+  // that, rather than promising a key, keeps a terminal reply split after
+  // its ESC from leaving ReadKey waiting for a key nobody presses.
+  for (auto left = decoder_.MsUntilDecided(NowMs()); left && *left > 0;
+       left = decoder_.MsUntilDecided(NowMs())) {
+    const bool noInput = terminal_ == nullptr || closed_;
+    pollfd ready{noInput ? -1 : terminal_->Fd(), POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(*left) + 1) < 0 && errno != EINTR) closed_ = true;
+    onWake_();
+    Drain();
+  }
+  return decoder_.KeyReady(NowMs());
 }
 
 std::uint8_t TerminalKeyboard::ReadKey() {

@@ -1,7 +1,9 @@
 #pragma once
 // The keyboard of the controlling terminal, through the key decoder.
-// KeyAvailable never waits; ReadKey waits in poll() and runs `onWake` on
-// every wake (a signal acts at once). Without a terminal, or once it has
+// KeyAvailable waits only while an escape sequence is begun (at most the
+// lone-ESC timeout after its last byte), so that a true answer always has a
+// key behind it; ReadKey waits in poll(). Both run `onWake` on every wake (a
+// signal acts at once). Without a terminal, or once it has
 // hung up, there are no keys: KeyAvailable is false and ReadKey answers ESC
 // (27) at once, so nothing waits for a key nobody can press.
 

@@ -434,16 +434,67 @@ TEST_F(HostConsoleTest, AmbiguousWidthProbe) {
     HostConsoleOptions options = OnTerminal(terminal);
     options.probeAmbiguousWidth = true;
     HostConsole host(options);
+    ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
     std::thread answer([&] {
       terminal.ReadUntil("\x1b[6n\xE2\x94\x80\x1b[6n");
       terminal.Type(test.answer);
     });
     host.Start();
+    ClearScreen();  // the score plays: only now is the terminal asked
     answer.join();
     EXPECT_EQ(host.AmbiguousWide(), test.wide) << test.name;
     EXPECT_EQ(host.Keys().ReadKey(), 'k') << test.name;  // typed during the probe, kept as a key
     host.Restore();
   }
+}
+
+// A program that ends before taking the screen (the usage banner, a score
+// not found) asks nothing, so no late answer can reach the shell.
+TEST_F(HostConsoleTest, NoWidthProbeWithoutTheScreen) {
+  test::PseudoTerminal terminal;
+  HostConsoleOptions options = OnTerminal(terminal);
+  options.probeAmbiguousWidth = true;
+  HostConsole host(options);
+  ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+  host.Start();
+  WriteText("not found");
+  host.Restore();
+  terminal.Mark("#");
+  EXPECT_EQ(terminal.ReadUntil("#").find("\x1b[6n"), std::string::npos);
+}
+
+// Replies the terminal sends while the player polls for ESC, each split
+// after its ESC as a slow link may deliver it: none is promised as a key
+// (which would leave ReadKey waiting), none is ESC; the ESC key still is.
+TEST_F(HostConsoleTest, TerminalRepliesAreNoKeys) {
+  const std::string replies[] = {
+      "\x1b]11;rgb:0000/0000/0000\a",
+      "\x1b]11;rgb:ffff/ffff/ffff\x1b\\",
+      "\x1bP1$r0m\x1b\\",
+      "\x1b[" + std::string(40, '9') + ";" + std::string(40, '9') + "R",
+      "\x1b[I",
+      "\x1b[O",
+      "\x1b[200~pasted\x1b text\r\x1b[201~",
+  };
+  test::PseudoTerminal terminal;
+  HostConsole host(OnTerminal(terminal));
+  host.Start();
+  Keyboard& keys = host.Keys();
+  for (const std::string& reply : replies) {
+    terminal.Type(reply.substr(0, 1));
+    std::thread rest([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      terminal.Type(reply.substr(1));
+    });
+    EXPECT_FALSE(keys.KeyAvailable()) << testing::PrintToString(reply);
+    rest.join();
+    terminal.Type("z");
+    EXPECT_EQ(keys.ReadKey(), 'z') << testing::PrintToString(reply);
+  }
+  terminal.Type("\x1b");
+  EXPECT_TRUE(keys.KeyAvailable());
+  EXPECT_EQ(keys.ReadKey(), 27);
+  host.Restore();
 }
 
 }  // namespace

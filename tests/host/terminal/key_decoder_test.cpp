@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace kivro {
@@ -22,6 +23,8 @@ struct KeyCase {
 };
 
 constexpr std::uint64_t kTimeout = KeyDecoder::kEscapeTimeoutMs;
+constexpr std::uint64_t kStringLimit = KeyDecoder::kStringLimitMs;
+const std::string kLongNumber(30, '7');
 
 const KeyCase kCases[] = {
     {"Letter", {{"a", 0}}, 0, {'a'}},
@@ -61,11 +64,23 @@ const KeyCase kCases[] = {
     {"ShiftTab", {{"\x1b[Z", 0}}, 0, {0, 15}},
     {"SequenceInPieces", {{"\x1b", 0}, {"[", 10}, {"A", 20}}, 20, {0, 72}},
     {"PiecesWithinTimeoutEachTime", {{"\x1b", 0}, {"[1;", 30}, {"5C", 60}}, 60, {0, 116}},
-    {"UnknownSequenceDropped", {{"\x1b[200~b", 0}}, 0, {'b'}},
+    {"UnknownSequenceDropped", {{"\x1b[99~b", 0}}, 0, {'b'}},
     {"LateCursorReportDropped", {{"\x1b[12;40Rd", 0}}, 0, {'d'}},
     {"ModifiedF3NotAReport", {{"\x1b[1;5R", 0}}, 0, {0, 96}},
     {"UnknownFinalDropped", {{"\x1b[E\x1bOZc", 0}}, 0, {'c'}},
-    {"CutShortSequenceGivesItsBytes", {{"\x1b[1;", 0}}, kTimeout, {27, '[', '1', ';'}},
+    {"CutShortIntroducerIsAltKey", {{"\x1b[", 0}}, kTimeout, {27, '['}},
+    {"CutShortReportDropped", {{"\x1b[1;", 0}, {"2R", kTimeout + 5}}, kTimeout + 5, {'2', 'R'}},
+    {"LongSequenceEndsAtControl", {{"\x1b[" + kLongNumber + "\r", 0}}, 0, {13}},
+    {"StrayStringTerminatorDropped", {{"\x1b\\b", 0}}, 0, {'b'}},
+    {"StringEndedByNewSequence", {{"\x1b]11;x\x1b[A", 0}}, 0, {0, 72}},
+    {"EscInOpenStringIsEsc", {{"\x1b]11;rgb:", 0}, {"\x1b", 10}}, 10 + kTimeout, {27}},
+    {"OpenStringEndsAtTimeLimit", {{"\x1b]11;", 0}, {"a", kStringLimit}}, kStringLimit, {'a'}},
+    {"OpenStringEndsAtLengthLimit",
+     {{"\x1bP" + std::string(KeyDecoder::kLongestString, 'x') + "a", 0}},
+     0,
+     {'a'}},
+    {"EscInPasteIsEscAndEndsIt", {{"\x1b[200~ab", 0}, {"\x1b", 5}, {"c", 100}}, 100, {27, 'c'}},
+    {"PasteEndsAfterPause", {{"\x1b[200~ab", 0}, {"c", kStringLimit}}, kStringLimit, {'c'}},
     {"ControlByteEndsSequence", {{"\x1b[\r", 0}}, 0, {27, '[', 13}},
     {"EscInsideSequenceStartsNewOne", {{"\x1b[\x1b[A", 0}}, 0, {27, '[', 0, 72}},
     {"EscThenLateBracketIsTwoKeys",
@@ -90,19 +105,48 @@ TEST(KeyDecoder, Sequences) {
   for (const KeyCase& test : kCases) EXPECT_EQ(Decode(test), test.keys) << test.name;
 }
 
-TEST(KeyDecoder, WaitingAndTimeToDecision) {
+// Replies a terminal may send unasked (late, or meant for another program).
+const std::string kReplies[] = {
+    "\x1b]11;rgb:0000/0000/0000\a",
+    "\x1b]11;rgb:ffff/ffff/ffff\x1b\\",
+    "\x1bP1$r0m\x1b\\",
+    "\x1bXsos\x1b\\",
+    "\x1b^pm\x1b\\",
+    "\x1b_Gi=1;OK\x1b\\",
+    "\x1b[12;40R",
+    "\x1b[" + kLongNumber + ";" + kLongNumber + "R",
+    "\x1b[I",
+    "\x1b[O",
+    "\x1b[200~pasted \x1b text\r\x1b[201~",
+};
+
+// Split at every byte boundary, the pieces 10 ms apart: only the key typed
+// after the reply comes out, never an ESC.
+TEST(KeyDecoder, RepliesGiveNoKeysWhereverTheyAreSplit) {
+  for (const std::string& reply : kReplies) {
+    for (std::size_t cut = 0; cut < reply.size(); ++cut) {
+      const KeyCase split{"", {{reply.substr(0, cut), 0}, {reply.substr(cut) + "z", 10}}, 10, {}};
+      EXPECT_EQ(Decode(split), std::vector<int>{'z'})
+          << testing::PrintToString(reply) << " cut at " << cut;
+    }
+  }
+}
+
+TEST(KeyDecoder, KeyReadyAndTimeToDecision) {
   KeyDecoder decoder;
-  EXPECT_FALSE(decoder.Waiting());
+  EXPECT_FALSE(decoder.KeyReady(0));
   EXPECT_EQ(decoder.MsUntilDecided(0), std::nullopt);
   decoder.Feed("\x1b", 1000);
-  EXPECT_TRUE(decoder.Waiting());  // a key waits, even before it is known which
+  EXPECT_FALSE(decoder.KeyReady(1010));  // not yet known whether it is the ESC key
   EXPECT_EQ(decoder.MsUntilDecided(1010), kTimeout - 10);
   EXPECT_EQ(decoder.MsUntilDecided(1000 + kTimeout + 3), 0u);
   decoder.Feed("[A", 1020);
   EXPECT_EQ(decoder.MsUntilDecided(1020), std::nullopt);
   EXPECT_EQ(decoder.Next(1020), 0);
   EXPECT_EQ(decoder.Next(1020), 72);
-  EXPECT_FALSE(decoder.Waiting());
+  EXPECT_FALSE(decoder.KeyReady(1020));
+  decoder.Feed("\x1b]11;", 1030);  // an open string decides nothing, so nothing is awaited
+  EXPECT_EQ(decoder.MsUntilDecided(1030), std::nullopt);
 }
 
 }  // namespace
