@@ -7,8 +7,10 @@ Usage: terminal_answers.py KIVRO
 
 - A score that is not found: kivro ends with its message, and no answer
   reaches the shell after it (neither echoed nor left unread).
-- A score that plays: the replies arrive while it plays, each split after
-  its ESC; it goes on playing; then ESC alone ends it (exit code 1) at once,
+- A score that plays: the replies arrive while it plays, each in one write
+  (a reply split across reads is the decoder's table, in virtual time: here
+  a busy machine could hold a split longer than the lone-ESC timeout, after
+  which an ESC is rightly the key); it goes on playing; then ESC alone ends it (exit code 1) at once,
   and again nothing is left for the shell.
 - Ctrl-C as soon as the screen is up, before the late answer has come: the
   answer still does not reach the shell.
@@ -119,9 +121,7 @@ def playing(kivro, directory):
         terminal.pump(10, lambda: b"Kivrotal" in terminal.output)
         terminal.pump(LATE + 0.2)  # the probe's late answer, in the set-up pause
         for reply in REPLIES:
-            os.write(terminal.master, reply[:1])
-            terminal.pump(0.01)
-            os.write(terminal.master, reply[1:])
+            os.write(terminal.master, reply)
             terminal.pump(0.1)
         if player.poll() is not None:
             return [f"playing: a reply ended playback (exit {player.returncode})"]

@@ -480,14 +480,12 @@ TEST_F(HostConsoleTest, TerminalRepliesAreNoKeys) {
   HostConsole host(OnTerminal(terminal));
   host.Start();
   Keyboard& keys = host.Keys();
+  // Each reply in one write: split across reads it is the decoder's table,
+  // in virtual time (here a busy machine could hold a split past the
+  // lone-ESC timeout, after which the ESC is rightly a key).
   for (const std::string& reply : replies) {
-    terminal.Type(reply.substr(0, 1));
-    std::thread rest([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      terminal.Type(reply.substr(1));
-    });
+    terminal.Type(reply);
     EXPECT_FALSE(keys.KeyAvailable()) << testing::PrintToString(reply);
-    rest.join();
     terminal.Type("z");
     EXPECT_EQ(keys.ReadKey(), 'z') << testing::PrintToString(reply);
   }
