@@ -85,12 +85,13 @@ FileIdentity IdentityOf(const struct stat& status) {
 
 // `path` with the symbolic links of its last name followed to the end (the
 // name a dangling link would create); the folders on the way are left to
-// the system.
+// the system. "" for a link to an open descriptor, whose text is no name.
 std::string ResolvedLinks(const std::string& path) {
   std::string current = path;
   for (int depth = 0; depth < 40; ++depth) {
     struct stat status {};
     if (lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return current;
+    if (IsDescriptorLink(current)) return {};
     std::string text(PATH_MAX, '\0');
     const ssize_t length = readlink(current.c_str(), text.data(), text.size());
     if (length < 0 || static_cast<std::size_t>(length) >= text.size()) return current;
@@ -170,8 +171,8 @@ std::unique_ptr<AtomicOutputFile> AtomicOutputFile::Create(const std::string& pa
     facts.identity = IdentityOf(existing);
     if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) facts.writeError = errno;
     struct stat atResolved {};
-    facts.resolvedIsSame =
-        stat(resolved.c_str(), &atResolved) == 0 && IdentityOf(atResolved) == facts.identity;
+    facts.resolvedIsSame = !resolved.empty() && stat(resolved.c_str(), &atResolved) == 0 &&
+                           IdentityOf(atResolved) == facts.identity;
   } else if (errno != ENOENT) {
     error = Reason(path, errno);
     return nullptr;

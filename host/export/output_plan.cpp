@@ -30,6 +30,10 @@ std::string LinkTargetPath(std::string_view linkPath, std::string_view linkText)
   return std::string(FolderOf(linkPath)) + std::string(linkText);
 }
 
+bool IsDescriptorLink(std::string_view path) {
+  return path.starts_with("/proc/") || path.starts_with("/dev/fd/");
+}
+
 std::string TemporaryPatternBeside(std::string_view path) {
   return std::string(FolderOf(path)) + ".kivro-XXXXXX";
 }

@@ -57,6 +57,11 @@ OutputPlan PlanOutput(const OutputFacts& facts, std::span<const FileIdentity> in
 // The path a symbolic link at `linkPath` holding `linkText` points to.
 std::string LinkTargetPath(std::string_view linkPath, std::string_view linkText);
 
+// Whether a symbolic link at `path` stands for an open descriptor
+// (/proc/self/fd/1, /dev/fd/1), whose text names no file to rename over:
+// /dev/stdout leads there.
+bool IsDescriptorLink(std::string_view path);
+
 // The temporary file's name pattern in the folder of `path` (for mkstemp):
 // short and fixed, so that it fits wherever the name itself fits.
 std::string TemporaryPatternBeside(std::string_view path);

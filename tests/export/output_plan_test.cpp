@@ -65,6 +65,10 @@ TEST(OutputPlan, LinksAndTemporaryNamesStayInTheirFolder) {
   EXPECT_EQ(LinkTargetPath("song.wav", "../up.wav"), "../up.wav");
   EXPECT_EQ(TemporaryPatternBeside("a/b/" + std::string(255, 'n')), "a/b/.kivro-XXXXXX");
   EXPECT_EQ(TemporaryPatternBeside("song.wav"), ".kivro-XXXXXX");
+  EXPECT_TRUE(IsDescriptorLink("/proc/self/fd/1"));
+  EXPECT_TRUE(IsDescriptorLink("/dev/fd/1"));
+  EXPECT_FALSE(IsDescriptorLink("/dev/stdout"));  // a plain link, to /proc/self/fd/1
+  EXPECT_FALSE(IsDescriptorLink("proc/self/fd/1"));
 }
 
 TEST(WavContainer, Rf64OnlyWhereTheRiffSizesWouldWrap) {

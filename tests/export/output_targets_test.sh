@@ -146,6 +146,15 @@ EOF
 cmp -s rows/score-itself/song.mml song.mml || fail "score-itself: the score was changed"
 cmp -s rows/score-by-hard-link/song.mml song.mml || fail "score-by-hard-link: the score changed"
 
+# /dev/stdout on a file the shell opened: that very file is written, so an
+# appending redirection still names the file written.
+cd "$work" && echo old > through-stdout.txt
+inode=$(stat -c %i through-stdout.txt)
+"$program" song.mml --events -o /dev/stdout >> through-stdout.txt || fail "/dev/stdout: exit $?"
+[ "$(stat -c %i through-stdout.txt)" = "$inode" ] || fail "/dev/stdout: the file was replaced"
+cmp -s through-stdout.txt expected.txt || fail "/dev/stdout: the file does not hold the export"
+[ -z "$(ls -A | grep '^\.')" ] || fail "/dev/stdout: debris"
+
 # A read-only file is refused as cp refuses it; root may write anything, so
 # the row runs as nobody there.
 mkdir -p rows/read-only && cd rows/read-only || exit 1
