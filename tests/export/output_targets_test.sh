@@ -212,6 +212,29 @@ for signal in HUP INT QUIT TERM USR1 USR2 ALRM PIPE XCPU VTALRM PROF; do
 done
 cd "$work" || exit 1
 
+# A WAV file past the 32-bit sizes of WAV is RF64 from its first bytes, which
+# are read from the temporary file while it is written (the gigabytes are
+# never made: the export is ended then). Lines of 70 whole notes at tempo 32
+# last 525 s: 20 lines at 192 kHz are 4.03 GB of data, 25 lines 5.04 GB.
+mkdir long && cd long || exit 1
+for lines in 20:RIFF 25:RF64; do
+  for i in $(seq "${lines%%:*}"); do printf 'T32 L1 %s\r\n' "$(printf 'C%.0s' $(seq 70))"; done > long.mml
+  "$program" long.mml -o long.wav --rate 192000 2>/dev/null &
+  pid=$!
+  magic=""
+  for i in $(seq 500); do
+    temporary=$(ls -A | grep '^\.kivro-' || true)
+    [ -n "$temporary" ] && [ "$(stat -c %s "$temporary" 2>/dev/null || echo 0)" -ge 4 ] &&
+      magic=$(head -c 4 "$temporary") && break
+    sleep 0.01
+  done
+  kill -TERM "$pid"
+  wait "$pid"
+  [ "$magic" = "${lines#*:}" ] || fail "${lines%%:*} lines at 192 kHz: '$magic', not ${lines#*:}"
+  [ -z "$(ls -A | grep -v '^long.mml$')" ] || fail "long WAV: left $(ls -A)"
+done
+cd "$work" || exit 1
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)" >&2
   exit 1
