@@ -113,10 +113,18 @@ int OpenStagingFile(const std::string& folder) {
   return fd;
 }
 
-std::string StagingFolderFor(OutputWay way, const std::string& resolved) {
-  if (way == OutputWay::StagedCopy) return FolderOf(resolved);
+std::string TemporaryFolder() {
   const char* folder = std::getenv("TMPDIR");
   return folder != nullptr && folder[0] != '\0' ? folder : "/tmp";
+}
+
+// A staged copy waits beside its file, on the same file system, where the
+// folder lets it; a device's or a FIFO's in the temporary folder.
+int OpenStagingFileFor(OutputWay way, const std::string& resolved) {
+  if (way == OutputWay::StagedCopy && !resolved.empty()) {
+    if (const int fd = OpenStagingFile(FolderOf(resolved)); fd >= 0) return fd;
+  }
+  return OpenStagingFile(TemporaryFolder());
 }
 
 // The mode and owner a replacing file takes from the file it replaces (the
@@ -224,7 +232,7 @@ std::unique_ptr<AtomicOutputFile> AtomicOutputFile::Create(const std::string& pa
     return file;
   }
   file->target_ = target;
-  file->fd_ = OpenStagingFile(StagingFolderFor(plan.way, resolved));
+  file->fd_ = OpenStagingFileFor(plan.way, resolved);
   if (file->fd_ < 0) {
     error = "cannot write " + path + ": no temporary file: " + std::strerror(errno);
     return nullptr;

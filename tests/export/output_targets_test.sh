@@ -155,17 +155,20 @@ inode=$(stat -c %i through-stdout.txt)
 cmp -s through-stdout.txt expected.txt || fail "/dev/stdout: the file does not hold the export"
 [ -z "$(ls -A | grep '^\.')" ] || fail "/dev/stdout: debris"
 
-# A read-only file is refused as cp refuses it; root may write anything, so
-# the row runs as nobody there.
-mkdir -p rows/read-only && cd rows/read-only || exit 1
+# A read-only file is refused as cp refuses it, and a writable file in a
+# folder that takes no new name is written in place; root may write
+# anything, so these rows run as nobody there.
+mkdir -p rows/read-only/locked && cd rows/read-only || exit 1
 cp "$work/song.mml" song.mml
 echo old > out.txt
 chmod 444 out.txt
+echo old > locked/mine.txt
 as_user=()
 if [ "$(id -u)" = 0 ]; then
-  chown -R nobody "$work/rows/read-only"
+  chown nobody . song.mml out.txt locked/mine.txt
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
+chmod 555 locked
 if "${as_user[@]}" test -x "$program"; then
   err=$("${as_user[@]}" "$program" song.mml --events -o out.txt 2>&1 >/dev/null)
   got=$?
@@ -174,6 +177,11 @@ if "${as_user[@]}" test -x "$program"; then
     fail "read-only: message '$err'"
   [ "$(cat out.txt)" = old ] && [ "$(stat -c %a out.txt)" = 444 ] || fail "read-only: changed"
   [ -z "$(ls -A | grep '^\.')" ] || fail "read-only: debris"
+  inode=$(stat -c %i locked/mine.txt)
+  "${as_user[@]}" "$program" song.mml --events -o locked/mine.txt || fail "locked folder: exit $?"
+  cmp -s locked/mine.txt "$work/expected.txt" || fail "locked folder: not written"
+  [ "$(stat -c %i locked/mine.txt)" = "$inode" ] || fail "locked folder: not in place"
+  [ "$(ls -A locked)" = mine.txt ] || fail "locked folder: left $(ls -A locked)"
 else
   echo "SKIP: read-only row: $program cannot be run as nobody" >&2
 fi
