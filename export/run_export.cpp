@@ -1,5 +1,6 @@
 #include "export/run_export.h"
 
+#include "export/control_pictures.h"
 #include "export/event_list.h"
 #include "export/midi_file.h"
 #include "export/piano_roll_svg.h"
@@ -27,7 +28,7 @@ std::string TitleOf(const std::string& typed) {
 }
 
 std::string Written(const ExportOptions& o, ExportHost& host, const ScoreTimeline& timeline) {
-  const std::string title = host.Utf8OfTypedName(TitleOf(o.score));
+  const std::string title = WithControlPictures(host.Utf8OfTypedName(TitleOf(o.score)));
   switch (o.format) {
     case ExportFormat::Midi: return host.WriteWholeFile(o.output, MidiFileBytes(timeline, title));
     case ExportFormat::Svg: return host.WriteWholeFile(o.output, PianoRollSvg(timeline, title));

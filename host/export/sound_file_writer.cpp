@@ -127,8 +127,12 @@ SoundFileWriter::SoundFileWriter(std::unique_ptr<Handle> handle, SoundFileKind k
     : handle_(std::move(handle)), kind_(kind) {}
 
 std::unique_ptr<SoundFileWriter> SoundFileWriter::Open(int fd, SoundFileKind kind, int rate,
+                                                       std::int64_t framesBound,
                                                        std::string& error) {
   SF_INFO info = InfoOf(kind, rate);
+  if (kind == SoundFileKind::Wav && WavNeedsRf64(framesBound)) {
+    info.format = SF_FORMAT_RF64 | SF_FORMAT_PCM_16;
+  }
   auto handle = std::make_unique<Handle>(fd);
   SF_VIRTUAL_IO io = BufferedIo();
   handle->file = sf_open_virtual(&io, SFM_WRITE, &info, &handle->output);
@@ -175,11 +179,13 @@ bool SoundFileWriter::Close() {
   if (handle_->file == nullptr) return error_.empty();
   const int result = sf_close(handle_->file);
   handle_->file = nullptr;
-  if (result != 0 && error_.empty()) {
-    error_ = std::string("finishing the sound file failed: ") + sf_error_number(result);
-  }
-  if (!handle_->output.Flush() && error_.empty()) {
+  const bool flushed = handle_->output.Flush();
+  // The system's reason says more than the library's, which follows from it.
+  if (error_.empty() && handle_->output.Failure() != 0) {
     error_ = std::string("writing the sound failed: ") + std::strerror(handle_->output.Failure());
+  }
+  if (error_.empty() && (result != 0 || !flushed)) {
+    error_ = std::string("finishing the sound file failed: ") + sf_error_number(result);
   }
   return error_.empty();
 }

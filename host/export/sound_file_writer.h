@@ -17,11 +17,22 @@ enum class SoundFileKind { Wav, Flac, Ogg, Opus, Mp3 };
 // not (one line).
 std::string SoundFileProblem(SoundFileKind kind, int rate);
 
+// Whether a WAV file of `frames` 16-bit mono frames needs RF64: the RIFF
+// sizes are 32 bits, and past them a plain WAV header would wrap around.
+// The headroom covers the header's own chunks.
+constexpr bool WavNeedsRf64(std::int64_t frames) {
+  constexpr std::int64_t kRiffLimit = 0xFFFFFFFF;
+  constexpr std::int64_t kHeadroom = 1 << 16;
+  return frames * 2 > kRiffLimit - kHeadroom;
+}
+
 class SoundFileWriter {
  public:
-  // nullptr, with the reason in `error`, when libsndfile cannot start the file.
+  // nullptr, with the reason in `error`, when libsndfile cannot start the
+  // file. `framesBound` is at least the frames to come (a WAV file that will
+  // not fit its 32-bit sizes is written as RF64).
   static std::unique_ptr<SoundFileWriter> Open(int fd, SoundFileKind kind, int rate,
-                                               std::string& error);
+                                               std::int64_t framesBound, std::string& error);
   ~SoundFileWriter();
   SoundFileWriter(const SoundFileWriter&) = delete;
   SoundFileWriter& operator=(const SoundFileWriter&) = delete;

@@ -87,6 +87,15 @@ std::unique_ptr<DosFile> OpenedOrNull(UniqueFd fd) {
 
 }  // namespace
 
+std::unique_ptr<DosFile> HostDos::Opened(UniqueFd fd) {
+  struct stat status {};
+  if (fd.Valid() && fstat(fd.Get(), &status) == 0) {
+    opened_.push_back(
+        {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)});
+  }
+  return OpenedOrNull(std::move(fd));
+}
+
 std::optional<Text> HostDos::CurrentDirectory(char driveLetter) {
   if (driveLetter != 'C') return std::nullopt;
   std::optional<std::vector<std::string>> names = WorkingDirectoryNames();
@@ -120,7 +129,7 @@ std::unique_ptr<DosFile> HostDos::OpenCandidate(const Text& name, const Text& as
   UniqueFd file = OpenHostPath(SplitDosNames(std::string_view(name).substr(3)), currentDirectory_,
                                typedNames, &refused);
   if (refused.error != 0) attempts_.back() = {.path = refused.entry, .error = refused.error};
-  return OpenedOrNull(std::move(file));
+  return Opened(std::move(file));
 }
 
 std::unique_ptr<DosFile> HostDos::OpenAsTyped(const Text& typedName) {
@@ -130,7 +139,7 @@ std::unique_ptr<DosFile> HostDos::OpenAsTyped(const Text& typedName) {
   UniqueFd file = OpenNonDirectory(hostPath.c_str(), attempt.error);
   if (!file.Valid()) file = WalkFromTyped(typedName, attempt);
   attempts_.push_back(std::move(attempt));
-  return OpenedOrNull(std::move(file));
+  return Opened(std::move(file));
 }
 
 UniqueFd HostDos::WalkFromTyped(const Text& typedName, SearchAttempt& attempt) {
@@ -161,13 +170,13 @@ std::unique_ptr<DosFile> HostDos::OpenStandardInput() {
   // shell's own; a socket cannot be opened so and is shared as it is.
   int error = 0;
   if (UniqueFd fresh = OpenNonDirectory("/proc/self/fd/0", error); fresh.Valid())
-    return OpenedOrNull(std::move(fresh));
+    return Opened(std::move(fresh));
   if (error == EISDIR) return nullptr;
   UniqueFd shared(fcntl(0, F_DUPFD_CLOEXEC, 3));
   struct stat status {};
   if (!shared.Valid() || fstat(shared.Get(), &status) != 0 || S_ISDIR(status.st_mode))
     return nullptr;
-  return OpenedOrNull(std::move(shared));
+  return Opened(std::move(shared));
 }
 
 SearchFacts HostDos::FailedSearch(const std::string& typed) const {

@@ -9,6 +9,8 @@
 // program during it as at the console's next output. docs/host-files.md has
 // the whole story.
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,17 @@ class HostDos : public DosSystem {
   // argument `typed` (as typed, UTF-8), after no score opened.
   SearchFacts FailedSearch(const std::string& typed) const;
 
+  // The device and inode of each file opened so far, so that an output can
+  // tell it would overwrite one.
+  struct OpenedFile {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+  };
+  const std::vector<OpenedFile>& OpenedFiles() const { return opened_; }
+
  private:
+  std::unique_ptr<DosFile> Opened(UniqueFd fd);
+
   // The typed name walked with names matched as OpenForReading matches
   // them; a refusal on the way goes into `attempt`.
   UniqueFd WalkFromTyped(const Text& typedName, SearchAttempt& attempt);
@@ -52,6 +64,7 @@ class HostDos : public DosSystem {
   std::vector<std::string> currentDirectory_;  // real names, as last reported
   bool directoryFailed_ = false;
   std::vector<SearchAttempt> attempts_;
+  std::vector<OpenedFile> opened_;
 };
 
 }  // namespace kivro

@@ -1,6 +1,9 @@
 // kivro-export: a score as a sound file, a MIDI file, a picture or an event
 // list, exactly as the player plays it, in virtual time.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "host/common/charset_converter.h"
 #include "host/common/standard_descriptors.h"
 #include "host/common/terminal_safe.h"
+#include "host/common/write_all.h"
 #include "host/export/atomic_output_file.h"
 #include "host/export/sound_file_render.h"
 #include "host/files/host_dos.h"
@@ -47,16 +51,20 @@ class LinuxExportHost : public ExportHost {
   }
   std::string WriteSoundFile(const std::string& path, ExportFormat format, int rate,
                              const std::vector<SpeakerCall>& calls) override {
-    return RenderSoundFile(path, KindOf(format), rate, [&](Speaker& speaker, Clock& clock) {
-      ReplaySpeakerCalls(calls, speaker, clock);
-    });
+    const std::vector<FileIdentity> inputs = Inputs();
+    return RenderSoundFile(
+        path, KindOf(format), rate,
+        [&](Speaker& speaker, Clock& clock) { ReplaySpeakerCalls(calls, speaker, clock); },
+        FramesBound(calls, rate), inputs);
   }
   std::string WriteWholeFile(const std::string& path, std::string_view bytes) override {
-    return WriteWholeFileAtomically(path, bytes);
+    return WriteWholeFileAtomically(path, bytes, Inputs());
   }
   void WriteOut(std::string_view text) override {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (outFailure_ == 0) outFailure_ = WriteAll(STDOUT_FILENO, text);
   }
+  // 0, or the errno of the first write to standard output that failed.
+  int OutFailure() const { return outFailure_; }
   // Lines that name files: a control byte in a name is shown, never sent.
   void WriteError(std::string_view text) override {
     const bool ended = text.ends_with('\n');
@@ -66,7 +74,26 @@ class LinuxExportHost : public ExportHost {
   }
 
  private:
+  std::vector<FileIdentity> Inputs() const {
+    std::vector<FileIdentity> inputs;
+    for (const HostDos::OpenedFile& file : dos_.OpenedFiles())
+      inputs.push_back({file.device, file.inode});
+    return inputs;
+  }
+  // At least the frames the calls' waits make (each wait rounds up once).
+  static std::int64_t FramesBound(const std::vector<SpeakerCall>& calls, int rate) {
+    std::int64_t ms = 0;
+    std::int64_t waits = 0;
+    for (const SpeakerCall& call : calls) {
+      if (call.kind != SpeakerCall::Kind::Wait) continue;
+      ms += call.value;
+      ++waits;
+    }
+    return ms * rate / 1000 + waits + 1;
+  }
+
   HostDos dos_;
+  int outFailure_ = 0;
   CellGlyphs glyphs_;
 };
 
@@ -75,11 +102,14 @@ class LinuxExportHost : public ExportHost {
 
 int main(int argc, char** argv) {
   kivro::OpenClosedStandardDescriptors();
+  kivro::GuardOutputSignals();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   kivro::LinuxExportHost host;
   int exitCode = kivro::RunExport(arguments, host);
-  if (std::fflush(stdout) != 0 && exitCode == 0) {
-    std::fputs("kivro-export: cannot write to standard output\n", stderr);
+  if (host.OutFailure() != 0 && exitCode == 0) {
+    const std::string line = std::string("kivro-export: cannot write to standard output: ") +
+                             std::strerror(host.OutFailure()) + "\n";
+    kivro::WriteAll(STDERR_FILENO, line);
     exitCode = kivro::kExportFailed;
   }
   return exitCode;

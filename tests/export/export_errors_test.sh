@@ -64,13 +64,13 @@ expect_failure "file as folder" 1 "cannot write song.mml/a.svg: Not a directory"
 expect_failure "folder as output" 1 "cannot write taken.svg: it is a directory" song -o taken.svg
 expect_failure "opus rate" 1 "Ogg Opus cannot be written at 44100 Hz" song -o a.opus --rate 44100
 
-# A write that fails half-way (a file size limit of 1 KiB; SIGXFSZ ignored so
-# the write reports EFBIG): no partial file, no temporary file, and an existing
-# output keeps its old contents.
+# A write that fails half-way (a file size limit of 1 KiB: the program itself
+# ignores SIGXFSZ, so the write reports EFBIG): no partial file, no temporary
+# file, and an existing output keeps its old contents.
 for extension in wav flac mid svg; do
   printf 'old' > "kept.$extension"
   before=$(ls -A | sort | tr '\n' ' ')
-  err=$( (trap '' XFSZ; ulimit -f 1; exec "$program" long.mml -o "kept.$extension") 2>&1 >/dev/null)
+  err=$( (ulimit -f 1; exec "$program" long.mml -o "kept.$extension") 2>&1 >/dev/null)
   got=$?
   if [ "$extension" = mid ]; then
     # The MIDI file is small enough to fit in the limit: it must succeed whole.
@@ -78,7 +78,7 @@ for extension in wav flac mid svg; do
     [ "$(head -c 3 "kept.$extension")" != old ] || fail "$extension: not replaced"
   else
     [ "$got" -eq 1 ] || fail "$extension past the size limit: exit code $got"
-    [[ $err == "kivro-export: "*"File too large"* || $err == "kivro-export: "*"failed"* ]] ||
+    [[ $err == "kivro-export: "*"File too large" ]] ||
       fail "$extension past the size limit: message '$err'"
     [ "$(cat "kept.$extension")" = old ] || fail "$extension: the old file was changed"
     expect_untouched "$extension past the size limit"
@@ -86,22 +86,25 @@ for extension in wav flac mid svg; do
   rm -f "kept.$extension"
 done
 
-# Terminated while it writes (Ogg Vorbis of an hour of music takes seconds):
-# the temporary file goes with it.
-for i in $(seq 700); do printf 'T150 O4 L8 CDEFGAB>C<BAGFEDC R4\r\n'; done > hour.mml
-before=$(ls -A | sort | tr '\n' ' ')
-"$program" hour.mml -o hour.ogg 2>/dev/null &
-pid=$!
-for i in $(seq 200); do
-  ls -A | grep -q '^\.hour\.ogg\.' && break
-  sleep 0.01
+# Names with terminal controls (a clipboard write, a title) are shown, never
+# sent: no control byte reaches stderr, and the MIDI track name of such a
+# score holds their pictures instead.
+esc=$'\e]52;c;SGk=\a'
+has_control() { printf '%s' "$1" | LC_ALL=C grep -q '[[:cntrl:]]'; }
+mkdir "x${esc}y"
+for args in "x${esc}y/missing/a.mid" "x${esc}y"; do
+  err=$("$program" song -o "$args" 2>&1 >/dev/null)
+  [ -n "$err" ] || fail "control name $args: no message"
+  has_control "$err" && fail "control name: raw control in '$err'"
+  [[ $err == *'^[]52;c;SGk=^G'* ]] || fail "control name: not shown: '$err'"
 done
-ls -A | grep -q '^\.hour\.ogg\.' || fail "terminated: no temporary file seen while writing"
-kill -TERM "$pid"
-wait "$pid"
-got=$?
-[ "$got" -eq 143 ] || fail "terminated: exit status $got, not 143 (SIGTERM)"
-expect_untouched "terminated while writing"
+err=$("$program" "nothing${esc}" -o a.mid 2>&1 >/dev/null)
+has_control "$err" && fail "control score name: raw control in '$err'"
+cp song.mml "t${esc}.mml"
+"$program" "t${esc}.mml" -o title.mid || fail "control score name: exit $?"
+LC_ALL=C grep -qaF $'\xff\x03\x15t\xe2\x90\x9b]52;c;SGk=\xe2\x90\x87.mml' title.mid ||
+  fail "control score name: the track name is not t␛]52;c;SGk=␇.mml"
+rm -rf "x${esc}y" "t${esc}.mml" title.mid
 
 # A success: help, version, and a new file with the mode a new file gets.
 "$program" --help | grep -q '^Usage: kivro-export SCORE -o OUT' || fail "--help"

@@ -2,6 +2,7 @@
 // sample is the one the live speaker's renderer makes for the same schedule
 // (its tone events all queued ahead, as the player queues them), and each
 // note starts at its frame with its pitch.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/export/sound_file_writer.h"
 #include "host/sound/frame_schedule.h"
 #include "host/sound/pcm16.h"
 #include "host/sound/square_wavetable.h"
@@ -174,6 +176,39 @@ INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat,
                                            FormatCase{"opus", SF_FORMAT_OGG, false},
                                            FormatCase{"mp3", SF_FORMAT_MPEG, false}),
                          [](const auto& param) { return std::string(param.param.extension); });
+
+// The container follows the frames announced: a bound past the 32-bit RIFF
+// sizes gives an RF64 file, which reads back whole (the few frames written
+// here stand for the gigabytes the switch is for).
+TEST(WavContainer, AnnouncedFramesPickRiffOrRf64) {
+  const struct {
+    std::int64_t framesBound;
+    const char* magic;
+  } cases[] = {{1000, "RIFF"}, {std::int64_t{3} << 31, "RF64"}};
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const fs::path path = folder.Path() / "long.wav";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    std::string error;
+    auto writer = SoundFileWriter::Open(fd, SoundFileKind::Wav, 48000, c.framesBound, error);
+    ASSERT_TRUE(writer) << error;
+    const std::vector<float> frames(1000, 0.1f);
+    EXPECT_TRUE(writer->Write(frames));
+    EXPECT_TRUE(writer->Close()) << writer->Error();
+    writer.reset();
+    close(fd);
+    std::ifstream in(path, std::ios::binary);
+    std::string magic(4, '\0');
+    in.read(magic.data(), 4);
+    EXPECT_EQ(magic, c.magic);
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    sf_close(file);
+    EXPECT_EQ(info.frames, 1000) << c.magic;
+  }
+}
 
 }  // namespace
 }  // namespace kivro

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "export/control_pictures.h"
 #include "export/midi_file.h"
 #include "export/piano_roll_svg.h"
 
@@ -41,6 +42,20 @@ TEST(MidiFile, LongRestIsOneDeltaInFourBytesAndTheTrackLengthCountsIt) {
   const std::string noteOn = std::string("\xFF\xFE\xE2\x3F\x90\x45\x64", 7);
   EXPECT_NE(bytes.find(noteOn), std::string::npos);
   EXPECT_EQ(bytes.substr(bytes.size() - 3), std::string("\xFF\x2F\x00", 3));
+}
+
+TEST(Title, ControlBytesBecomeTheirPictures) {
+  const struct {
+    std::string typed;
+    std::string shown;
+  } cases[] = {
+      {"song", "song"},
+      {"\x1b]52;c;eA==\x07x", "\u241b]52;c;eA==\u2407x"},
+      {std::string("a\0b", 3), "a\u2400b"},
+      {"\x1f\x7f", "\u241f\u2421"},
+      {"うた\tx", "うた\u2409x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithControlPictures(c.typed), c.shown) << c.shown;
 }
 
 TEST(PianoRoll, XmlEscapingKeepsTheDocumentWellFormed) {
