@@ -13,6 +13,7 @@
 
 #include "console/stop_key.h"
 #include "host/common/monotonic_time.h"
+#include "host/sound/reconnect_policy.h"
 #include "host/sound/server_timing.h"
 #include "host/sound/stream_clock_filter.h"
 
@@ -68,6 +69,7 @@ struct PulseStream::Impl {
   enum class Phase { kIdle, kContext, kStream, kTiming };
   Phase phase = Phase::kIdle;
   std::string why;
+  bool refused = false;  // the last attempt's connection was refused
   int targetMs = 300;
 
   ~Impl() {
@@ -114,6 +116,7 @@ struct PulseStream::Impl {
 
   bool Failed(std::string reason) {
     why = std::move(reason);
+    refused = context != nullptr && pa_context_errno(context) == PA_ERR_CONNECTIONREFUSED;
     phase = Phase::kIdle;
     Release();
     return false;
@@ -317,23 +320,27 @@ std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options
     return nullptr;
   }
   pa_mainloop_set_poll_func(impl->loop, &Impl::Poll, impl.get());
-  if (!impl->Connect()) {
-    whyNot = impl->why;
-    return nullptr;
-  }
-  Reopening state = Reopening::kUnderWay;
-  if (!impl->WaitUntil(
-          [&] {
-            state = impl->Advance();
-            return state != Reopening::kUnderWay;
-          },
-          deadline)) {
-    whyNot = "the sound server does not answer";
-    return nullptr;
-  }
-  if (state != Reopening::kReady) {
-    whyNot = impl->why;
-    return nullptr;
+  ReconnectPolicy refusals(RefusedAtOpen());
+  refusals.Lost(MonotonicNs());
+  for (;;) {
+    Reopening state = Reopening::kFailed;
+    if (impl->Connect() && !impl->WaitUntil(
+                               [&] {
+                                 state = impl->Advance();
+                                 return state != Reopening::kUnderWay;
+                               },
+                               deadline)) {
+      whyNot = "the sound server does not answer";
+      return nullptr;
+    }
+    if (state == Reopening::kReady) break;
+    refusals.Failed(MonotonicNs());
+    const std::int64_t next = refusals.NextNs(MonotonicNs());
+    if (!impl->refused || next >= deadline || impl->WaitUntil([] { return false; }, next) ||
+        UserBreakPending()) {
+      whyNot = impl->why;
+      return nullptr;
+    }
   }
   return std::make_unique<PulseStream>(std::move(impl));
 }

@@ -20,6 +20,18 @@ struct ReconnectOptions {
   int attempts = 128;
 };
 
+// At open, a server whose queue of connections is full (many players
+// starting at once) refuses as one that is not there does: a refused
+// connection is tried three times more, 50, 100 and 200 ms later.
+constexpr ReconnectOptions RefusedAtOpen() {
+  ReconnectOptions options;
+  options.steadyDelayNs = 50'000'000;
+  options.steadyAttempts = 1;
+  options.longestDelayNs = 200'000'000;
+  options.attempts = 4;
+  return options;
+}
+
 class ReconnectPolicy {
  public:
   explicit ReconnectPolicy(ReconnectOptions options = {}) : options_(options) {}

@@ -50,6 +50,14 @@ TEST(ReconnectPolicy, RefusedAttemptsComeEvery250MsThenBackOffToASecond) {
   EXPECT_EQ(began, expected);
 }
 
+TEST(ReconnectPolicy, AConnectionRefusedAtOpenIsTriedThreeTimesMore) {
+  ReconnectPolicy policy(RefusedAtOpen());
+  const auto began = BeginTimes(policy, 5'000, [](std::int64_t now) { return now; });
+  const std::vector<std::int64_t> expected = {0, 50, 150, 350};
+  EXPECT_EQ(began, expected);
+  EXPECT_TRUE(policy.GaveUp());
+}
+
 TEST(ReconnectPolicy, AnAttemptThatHangsIsAbandonedAtItsDeadline) {
   ReconnectPolicy policy;
   const auto began = BeginTimes(policy, 3'000, [](std::int64_t) { return INT64_MAX; });
