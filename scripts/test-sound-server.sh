@@ -10,6 +10,13 @@
 #                                     sink's monitor into DIR/rec.wav); prints
 #                                     the environment lines to eval
 #   test-sound-server.sh stop DIR     stop both; the WAV stays in DIR
+#   test-sound-server.sh restart DIR  kill the server (as a crash) and start
+#                                     a new one at the same socket; the old
+#                                     WAV becomes DIR/rec-before.wav. The
+#                                     socket opens only once the new
+#                                     recorder runs; prints, to eval, when
+#                                     it opened and when the recording
+#                                     began (ms since the epoch)
 #   test-sound-server.sh run [--wav FILE] [--no-record] CMD...
 #                                     start, run CMD with the server's
 #                                     environment, stop, keep the WAV as FILE;
@@ -18,10 +25,12 @@ set -euo pipefail
 
 die() { echo "test-sound-server: $*" >&2; exit 2; }
 
-start_server() {  # DIR RECORD(0/1)
-  local dir=$1 record=$2
+start_server() {  # DIR RECORD(0/1) [late: the players' socket after the recorder]
+  local dir=$1 record=$2 late=${3:-}
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
+  local socket="socket=$dir/run/pulse/native"
+  [ -n "$late" ] && socket="socket=$dir/run/pulse/recorder"
   mkdir -p -m 700 "$dir/run" "$dir/run/pulse" "$dir/home"
   printf '%s\n' "default-server = unix:$dir/run/pulse/native" "autospawn = no" \
     "auto-connect-localhost = no" "auto-connect-display = no" >"$dir/client.conf"
@@ -29,10 +38,11 @@ start_server() {  # DIR RECORD(0/1)
 .fail
 load-module module-null-sink sink_name=test_sink rate=48000 channels=2 norewinds=1
 set-default-sink test_sink
-load-module module-native-protocol-unix auth-anonymous=1
 PA
+  echo "load-module module-native-protocol-unix auth-anonymous=1 $socket" >>"$dir/test.pa"
   (
     eval "$(env_lines "$dir")"
+    [ -n "$late" ] && export PULSE_SERVER="unix:$dir/run/pulse/recorder"
     # In a session of its own: a signal to the test runner's process group
     # (or the kernel's SIGHUP and SIGCONT to a group left orphaned while a
     # member is stopped) never reaches it, only one sent to its own id.
@@ -52,12 +62,35 @@ PA
         --rate=48000 --channels=1 --latency-msec=10 "$dir/rec.wav" \
         </dev/null >/dev/null 2>&1 &
       echo $! > "$dir/rec.pid"
+      local size=0
       for _ in $(seq 500); do
-        [ "$(stat -c %s "$dir/rec.wav" 2>/dev/null || echo 0)" -gt 4096 ] && break
+        size=$(stat -c %s "$dir/rec.wav" 2>/dev/null || echo 0)
+        [ "$size" -gt 4096 ] && break
         sleep 0.01
       done
+      # 96 bytes of 16-bit mono at 48 kHz a millisecond, after a 44-byte header.
+      local us=${EPOCHREALTIME/./}
+      echo "$((us / 1000 - (size - 44) / 96))" >"$dir/rec.began"
+    fi
+    if [ -n "$late" ]; then
+      pactl load-module module-native-protocol-unix auth-anonymous=1 \
+        "socket=$dir/run/pulse/native" >/dev/null || exit 1
+      local us=${EPOCHREALTIME/./}
+      echo "$((us / 1000))" >"$dir/socket.opened"
     fi
   ) || { stop_server "$dir"; return 1; }
+}
+
+restart_server() {  # DIR
+  local dir=$1 pid
+  if pid=$(own_pid "$dir/pa.pid" "$dir"); then
+    kill -KILL "$pid" 2>/dev/null || true
+    for _ in $(seq 500); do kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
+  fi
+  stop_server "$dir"
+  [ -f "$dir/rec.wav" ] && mv "$dir/rec.wav" "$dir/rec-before.wav"
+  start_server "$dir" 1 late
+  echo "socket_opened_ms=$(cat "$dir/socket.opened") recording_began_ms=$(cat "$dir/rec.began")"
 }
 
 # The process id in FILE if that process is still the one started for DIR
@@ -107,6 +140,10 @@ case ${1:-} in
     [ $# -eq 2 ] || die "usage: stop DIR"
     stop_server "$(cd "$2" && pwd)"
     ;;
+  restart)
+    [ $# -eq 2 ] || die "usage: restart DIR"
+    restart_server "$(cd "$2" && pwd)"
+    ;;
   run)
     shift
     wav="" record=1
@@ -135,6 +172,6 @@ case ${1:-} in
     exit "$status"
     ;;
   *)
-    die "usage: start DIR | stop DIR | run [--wav FILE] [--no-record] CMD..."
+    die "usage: start DIR | stop DIR | restart DIR | run [--wav FILE] [--no-record] CMD..."
     ;;
 esac

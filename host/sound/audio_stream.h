@@ -24,6 +24,9 @@ struct StreamLoss {
   std::int64_t sinceNs = 0;
 };
 
+// How an attempt to reach the server again stands.
+enum class Reopening { kUnderWay, kReady, kFailed };
+
 class AudioStream {
  public:
   virtual ~AudioStream() = default;
@@ -38,6 +41,15 @@ class AudioStream {
   virtual void Write(std::int64_t at, std::span<const float> frames) = 0;
   // Drops everything not yet heard and stops the sound. Never waits.
   virtual void Drop() = 0;
+  // Once lost: begins reaching the server again with a new stream, what
+  // is left of the old one given up. Never waits; the attempt goes on in
+  // the clock's sleeps.
+  virtual void BeginReopen() = 0;
+  // How the attempt stands. From kReady on, the stream is the new one, its
+  // frames counted from its own start; kFailed ends the attempt.
+  virtual Reopening PollReopen() = 0;
+  // Gives up the attempt under way.
+  virtual void AbandonReopen() = 0;
 };
 
 class WaitClock {

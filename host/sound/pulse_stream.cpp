@@ -13,6 +13,7 @@
 
 #include "console/stop_key.h"
 #include "host/common/monotonic_time.h"
+#include "host/sound/reconnect_policy.h"
 #include "host/sound/server_timing.h"
 #include "host/sound/stream_clock_filter.h"
 
@@ -63,18 +64,125 @@ struct PulseStream::Impl {
   bool interrupted = false;
   // The loop's descriptors, as it last polled them.
   std::vector<pollfd> watched;
+  // Connecting, begun by Connect and moved on by Advance; why the last
+  // attempt failed.
+  enum class Phase { kIdle, kContext, kStream, kTiming };
+  Phase phase = Phase::kIdle;
+  std::string why;
+  bool refused = false;  // the last attempt's connection was refused
+  int targetMs = 300;
 
   ~Impl() {
     if (loop == nullptr) return;
+    Release();
+    pa_mainloop_free(loop);
+  }
+
+  // Lets the stream and its connection go, their callbacks first.
+  void Release() {
     if (stream != nullptr) {
+      pa_stream_set_state_callback(stream, nullptr, nullptr);
       pa_stream_disconnect(stream);
       pa_stream_unref(stream);
+      stream = nullptr;
     }
     if (context != nullptr) {
+      pa_context_set_state_callback(context, nullptr, nullptr);
       pa_context_disconnect(context);
       pa_context_unref(context);
+      context = nullptr;
     }
-    pa_mainloop_free(loop);
+  }
+
+  // Begins connecting afresh, on the same loop; false (with `why`) when
+  // that fails at once.
+  bool Connect() {
+    Release();
+    asks = TimingAsks();
+    clock = StreamClockFilter(kRate);
+    readAheadFrames = 0;
+    failedNs = 0;
+    Proplist props(pa_proplist_new());
+    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_NAME, "kivro");
+    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_ID, "kivro");
+    context = pa_context_new_with_proplist(pa_mainloop_get_api(loop), "kivro", props.get());
+    if (context == nullptr) return Failed("no sound server: out of memory");
+    pa_context_set_state_callback(context, &Impl::ContextState, this);
+    if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+      return Failed(std::string("no sound server: ") + pa_strerror(pa_context_errno(context)));
+    phase = Phase::kContext;
+    return true;
+  }
+
+  bool Failed(std::string reason) {
+    why = std::move(reason);
+    refused = context != nullptr && pa_context_errno(context) == PA_ERR_CONNECTIONREFUSED;
+    phase = Phase::kIdle;
+    Release();
+    return false;
+  }
+
+  // Moves connecting on as far as the server has answered, without waiting.
+  Reopening Advance() {
+    if (phase == Phase::kIdle) return Reopening::kFailed;
+    Pump();
+    if (phase == Phase::kContext) {
+      const pa_context_state_t state = pa_context_get_state(context);
+      if (!PA_CONTEXT_IS_GOOD(state)) {
+        Failed(std::string("no sound server: ") + pa_strerror(pa_context_errno(context)));
+        return Reopening::kFailed;
+      }
+      if (state != PA_CONTEXT_READY) return Reopening::kUnderWay;
+      if (!ConnectStream()) return Reopening::kFailed;
+      phase = Phase::kStream;
+    }
+    if (phase == Phase::kStream) {
+      const pa_stream_state_t state = pa_stream_get_state(stream);
+      if (!PA_STREAM_IS_GOOD(state)) {
+        Failed(std::string("cannot open the sound stream: ") +
+               pa_strerror(pa_context_errno(context)));
+        return Reopening::kFailed;
+      }
+      if (state != PA_STREAM_READY) return Reopening::kUnderWay;
+      AskTiming(MonotonicNs());
+      phase = Phase::kTiming;
+    }
+    if (!asks.EverAnswered()) {
+      if (failedNs == 0) return Reopening::kUnderWay;
+      Failed("the sound server went away");
+      return Reopening::kFailed;
+    }
+    phase = Phase::kIdle;
+    lost = false;
+    loss = {};
+    return Reopening::kReady;
+  }
+
+  bool ConnectStream() {
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kRate, 1};
+    Proplist props(pa_proplist_new());
+    pa_proplist_sets(props.get(), PA_PROP_MEDIA_ROLE, "music");
+    pa_proplist_sets(props.get(), PA_PROP_MEDIA_NAME, "kivro");
+    stream = pa_stream_new_with_proplist(context, "kivro", &spec, nullptr, props.get());
+    // No pre-buffering: the stream's time runs from the start, and a write
+    // lands at its own frame (absolute) whatever happened before. The
+    // speaker writes by its own clock, never on the server's requests, so
+    // they are made rare (a request every half target); the latency asked
+    // of the sink, the target less two requests, stays half the target.
+    const auto bytes = static_cast<std::uint32_t>(targetMs * kRate / 1000 * sizeof(float));
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = bytes * 3 / 2;
+    attr.prebuf = 0;
+    attr.minreq = bytes / 2;
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    if (stream != nullptr) pa_stream_set_state_callback(stream, &Impl::StreamState, this);
+    if (stream == nullptr || pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_NOFLAGS,
+                                                        nullptr, nullptr) < 0) {
+      return Failed(std::string("cannot open the sound stream: ") +
+                    pa_strerror(pa_context_errno(context)));
+    }
+    return true;
   }
 
   // The loop's poll, to the nanosecond: the library's own timeout (in ms)
@@ -115,8 +223,8 @@ struct PulseStream::Impl {
   bool SleepUntil(std::int64_t deadlineNs) {
     interrupted = false;
     for (int hangUps = 0;;) {
-      if (lost || hangUps > 1) return kivro::SleepUntilNs(deadlineNs);
-      if (asks.Awaited()) {
+      if (phase == Phase::kIdle && (lost || hangUps > 1)) return kivro::SleepUntilNs(deadlineNs);
+      if (phase != Phase::kIdle || asks.Awaited()) {
         RunOnce(deadlineNs);
       } else {
         const int woken = SleepUnlessHungUp(deadlineNs);
@@ -141,6 +249,7 @@ struct PulseStream::Impl {
 
   static void TimingDone(pa_stream* s, int success, void* user) {
     auto& self = *static_cast<Impl*>(user);
+    if (s != self.stream) return;  // a stream given up
     timeval wall{};
     gettimeofday(&wall, nullptr);
     const std::int64_t now = MonotonicNs();
@@ -204,90 +313,34 @@ std::unique_ptr<PulseStream> PulseStream::Open(const PulseStreamOptions& options
                                                std::string& whyNot) {
   auto impl = std::make_unique<Impl>();
   const std::int64_t deadline = MonotonicNs() + options.openTimeoutMs * kMs;
+  impl->targetMs = options.targetMs;
   impl->loop = pa_mainloop_new();
   if (impl->loop == nullptr) {
     whyNot = "the sound library could not start";
     return nullptr;
   }
   pa_mainloop_set_poll_func(impl->loop, &Impl::Poll, impl.get());
-  {
-    Proplist props(pa_proplist_new());
-    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_NAME, "kivro");
-    pa_proplist_sets(props.get(), PA_PROP_APPLICATION_ID, "kivro");
-    impl->context =
-        pa_context_new_with_proplist(pa_mainloop_get_api(impl->loop), "kivro", props.get());
-    if (impl->context != nullptr)
-      pa_context_set_state_callback(impl->context, &Impl::ContextState, impl.get());
-    if (impl->context == nullptr ||
-        pa_context_connect(impl->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-      whyNot = std::string("no sound server: ") +
-               (impl->context ? pa_strerror(pa_context_errno(impl->context)) : "out of memory");
+  ReconnectPolicy refusals(RefusedAtOpen());
+  refusals.Lost(MonotonicNs());
+  for (;;) {
+    Reopening state = Reopening::kFailed;
+    if (impl->Connect() && !impl->WaitUntil(
+                               [&] {
+                                 state = impl->Advance();
+                                 return state != Reopening::kUnderWay;
+                               },
+                               deadline)) {
+      whyNot = "the sound server does not answer";
       return nullptr;
     }
-  }
-  pa_context_state_t state = PA_CONTEXT_UNCONNECTED;
-  const bool settled = impl->WaitUntil(
-      [&] {
-        state = pa_context_get_state(impl->context);
-        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-      },
-      deadline);
-  if (!settled) {
-    whyNot = "the sound server does not answer";
-    return nullptr;
-  }
-  if (state != PA_CONTEXT_READY) {
-    whyNot = std::string("no sound server: ") + pa_strerror(pa_context_errno(impl->context));
-    return nullptr;
-  }
-
-  {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kRate, 1};
-    Proplist props(pa_proplist_new());
-    pa_proplist_sets(props.get(), PA_PROP_MEDIA_ROLE, "music");
-    pa_proplist_sets(props.get(), PA_PROP_MEDIA_NAME, "kivro");
-    impl->stream = pa_stream_new_with_proplist(impl->context, "kivro", &spec, nullptr, props.get());
-    // No pre-buffering: the stream's time runs from the start, and a write
-    // lands at its own frame (absolute) whatever happened before. The
-    // speaker writes by its own clock, never on the server's requests, so
-    // they are made rare (a request every half target); the latency asked
-    // of the sink, the target less two requests, stays half the target.
-    const auto bytes = static_cast<std::uint32_t>(options.targetMs * kRate / 1000 * sizeof(float));
-    pa_buffer_attr attr{};
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = bytes * 3 / 2;
-    attr.prebuf = 0;
-    attr.minreq = bytes / 2;
-    attr.fragsize = static_cast<std::uint32_t>(-1);
-    if (impl->stream != nullptr)
-      pa_stream_set_state_callback(impl->stream, &Impl::StreamState, impl.get());
-    if (impl->stream == nullptr ||
-        pa_stream_connect_playback(impl->stream, nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
-                                   nullptr) < 0) {
-      whyNot = std::string("cannot open the sound stream: ") +
-               pa_strerror(pa_context_errno(impl->context));
+    if (state == Reopening::kReady) break;
+    refusals.Failed(MonotonicNs());
+    const std::int64_t next = refusals.NextNs(MonotonicNs());
+    if (!impl->refused || next >= deadline || impl->WaitUntil([] { return false; }, next) ||
+        UserBreakPending()) {
+      whyNot = impl->why;
       return nullptr;
     }
-  }
-  pa_stream_state_t streamState = PA_STREAM_UNCONNECTED;
-  if (!impl->WaitUntil(
-          [&] {
-            streamState = pa_stream_get_state(impl->stream);
-            return streamState == PA_STREAM_READY || !PA_STREAM_IS_GOOD(streamState);
-          },
-          deadline)) {
-    whyNot = "the sound server does not answer";
-    return nullptr;
-  }
-  if (streamState != PA_STREAM_READY) {
-    whyNot = std::string("cannot open the sound stream: ") +
-             pa_strerror(pa_context_errno(impl->context));
-    return nullptr;
-  }
-  impl->AskTiming(MonotonicNs());
-  if (!impl->WaitUntil([&] { return impl->asks.EverAnswered(); }, deadline)) {
-    whyNot = "the sound server does not answer";
-    return nullptr;
   }
   return std::make_unique<PulseStream>(std::move(impl));
 }
@@ -349,5 +402,14 @@ void PulseStream::Drop() {
 std::int64_t PulseStream::NowNs() { return MonotonicNs(); }
 
 bool PulseStream::SleepUntilNs(std::int64_t deadlineNs) { return impl_->SleepUntil(deadlineNs); }
+
+void PulseStream::BeginReopen() { impl_->Connect(); }
+
+Reopening PulseStream::PollReopen() { return impl_->Advance(); }
+
+void PulseStream::AbandonReopen() {
+  impl_->Release();
+  impl_->phase = Impl::Phase::kIdle;
+}
 
 }  // namespace kivro

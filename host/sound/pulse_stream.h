@@ -7,7 +7,9 @@
 // answered), asked for every 500 ms, dated by the least delayed of the recent
 // answers (StreamClockFilter) and run on at the stream's rate in between.
 // Nothing waits on the server: opening gives up at its deadline, and a
-// stream whose timing update goes unanswered for 400 ms counts as lost.
+// stream whose timing update goes unanswered for 600 ms counts as lost. A
+// lost stream is reopened on the same loop, a new connection at a time, each
+// moved on in the sleeps.
 //
 // It is also the player's clock: the library's main loop runs in its sleeps,
 // on the player's thread, so the library has no thread of its own.
@@ -44,6 +46,9 @@ class PulseStream : public AudioStream, public WaitClock {
   StreamLoss Loss() const override;
   void Write(std::int64_t at, std::span<const float> frames) override;
   void Drop() override;
+  void BeginReopen() override;
+  Reopening PollReopen() override;
+  void AbandonReopen() override;
   std::int64_t NowNs() override;
   // Sleeps until `deadlineNs`, taking what the server sends meanwhile;
   // false when a signal cut it short.

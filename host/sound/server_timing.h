@@ -12,8 +12,10 @@ namespace kivro {
 struct TimingAskOptions {
   // One ask at most this often.
   std::int64_t intervalNs = 500'000'000;
-  // An ask unanswered this long means the server is frozen.
-  std::int64_t frozenNs = 400'000'000;
+  // An ask unanswered this long means the server is frozen: longer than
+  // the write-ahead with room for a loaded server's late answers, so a
+  // stall the written sound covers is never taken for a loss.
+  std::int64_t frozenNs = 600'000'000;
 };
 
 class TimingAsks {

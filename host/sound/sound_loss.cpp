@@ -14,7 +14,9 @@ std::string ScoreTimeText(std::int64_t ms) {
 }
 
 std::string SoundLostText(const SoundLoss& loss) {
-  return "sound lost at " + ScoreTimeText(loss.scoreMs) + ": " + loss.reason;
+  std::string text = "sound lost at " + ScoreTimeText(loss.scoreMs);
+  if (loss.backMs) text += ", back at " + ScoreTimeText(*loss.backMs);
+  return text + ": " + loss.reason;
 }
 
 }  // namespace kivro

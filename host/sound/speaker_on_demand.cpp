@@ -61,15 +61,15 @@ void SpeakerOnDemand::SetPresenter(Presenter present) {
   if (playing_) playing_->SetPresenter(presenter_);
 }
 
-std::optional<SoundLoss> SpeakerOnDemand::Loss() const {
-  return playing_ ? playing_->Loss() : closedLoss_;
+std::vector<SoundLoss> SpeakerOnDemand::Losses() const {
+  return playing_ ? playing_->Losses() : closedLosses_;
 }
 
 void SpeakerOnDemand::Close() {
   if (!playing_) return;
   // The sound may be found lost while the last notes are heard out.
   playing_->Finish();
-  closedLoss_ = playing_->Loss();
+  closedLosses_ = playing_->Losses();
   playing_.reset();
   stream_.reset();
   wakeUps_.reset();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/devices.h"
 #include "host/present/audio_timeline.h"
@@ -38,8 +39,9 @@ class SpeakerOnDemand : public Speaker, public Clock, public AudioTimeline {
   void Close();
   // Empty unless opening the output was tried and failed.
   const std::string& WhyNoSound() const { return whyNoSound_; }
-  // Set when the sound was lost while playing (known for certain once closed).
-  std::optional<SoundLoss> Loss() const;
+  // Every loss of the sound while playing, each with its return if any
+  // (known for certain once closed).
+  std::vector<SoundLoss> Losses() const;
   // The speaker on the open stream (its figures); nullptr while none is open.
   WriteAheadSpeaker* Playing() { return playing_ ? &*playing_ : nullptr; }
 
@@ -57,7 +59,7 @@ class SpeakerOnDemand : public Speaker, public Clock, public AudioTimeline {
   SoundOptions options_;
   bool tried_ = false;
   std::string whyNoSound_;
-  std::optional<SoundLoss> closedLoss_;
+  std::vector<SoundLoss> closedLosses_;
   Presenter presenter_;
   std::optional<PromptWakeUps> wakeUps_;      // while the sound plays
   std::unique_ptr<PulseStream> stream_;       // the stream, and the clock the speaker sleeps on

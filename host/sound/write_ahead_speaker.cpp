@@ -21,26 +21,90 @@ WriteAheadSpeaker::WriteAheadSpeaker(AudioStream& stream, WaitClock& clock,
       // holds more than a few.
       tones_(rate_, [this](const ToneEvent& event) { events_.Push(event); }),
       chunk_(kChunkFrames),
-      loop_(clock) {
+      loop_(clock),
+      reconnect_(options.reconnect) {
   anchorNs_ = clock_.NowNs();
   Observe(anchorNs_);
 }
 
 void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
-  if (!Sounding()) return;
+  if (silenced_) return;
+  if (lost_) {
+    Reconnect(nowNs);
+    return;
+  }
   const auto position = stream_.Position(nowNs);
   if (!position) {
     // From here on the last known clock runs on by itself.
     lost_ = true;
     const StreamLoss loss = stream_.Loss();
     const std::int64_t heard = started_ ? HeardFrameAt(loss.sinceNs) - offset_ : 0;
-    loss_ = SoundLoss{std::max<std::int64_t>(0, heard) * 1000 / rate_, loss.reason};
+    losses_.push_back(
+        SoundLoss{std::max<std::int64_t>(0, heard) * 1000 / rate_, loss.reason, std::nullopt});
+    reconnect_.Lost(nowNs);
+    Reconnect(nowNs);
     return;
   }
+  Anchor(*position, nowNs);
+}
+
+void WriteAheadSpeaker::Anchor(const StreamPosition& position, std::int64_t nowNs) {
   // The stream's clock is already filtered: it is taken as it is.
-  anchorFrame_ = position->heardFrame;
+  anchorFrame_ = position.heardFrame;
   anchorNs_ = nowNs;
-  readAheadFrames_ = std::max<std::int64_t>(0, position->readFrame - position->heardFrame);
+  readAheadFrames_ = std::max<std::int64_t>(0, position.readFrame - position.heardFrame);
+}
+
+void WriteAheadSpeaker::Reconnect(std::int64_t nowNs) {
+  if (reconnect_.Due(nowNs)) {
+    stream_.BeginReopen();
+    reconnect_.Began(nowNs);
+  }
+  if (!reconnect_.Attempting()) return;
+  switch (stream_.PollReopen()) {
+    case Reopening::kReady: Resume(nowNs); return;
+    case Reopening::kFailed: reconnect_.Failed(nowNs); return;
+    case Reopening::kUnderWay:
+      if (reconnect_.Overdue(nowNs)) {
+        stream_.AbandonReopen();
+        reconnect_.Failed(nowNs);
+      }
+      return;
+  }
+}
+
+void WriteAheadSpeaker::Resume(std::int64_t nowNs) {
+  const std::optional<StreamPosition> position = stream_.Position(nowNs);
+  if (!position) {
+    reconnect_.Failed(nowNs);
+    return;
+  }
+  reconnect_.Succeeded();
+  // The frame the last known clock says is heard now goes on (what the
+  // renderer took in already is never taken back), a start lead after the
+  // first frame the new stream still takes in, as at the first start.
+  const std::int64_t present =
+      started_ ? std::max(renderer_.Position(), HeardFrameAt(nowNs) - offset_) : 0;
+  RenderTo(present, false);
+  lost_ = false;
+  Anchor(*position, nowNs);
+  if (started_) {
+    offset_ = HeardFrameAt(nowNs) + readAheadFrames_ + FramesOfMs(options_.startLeadMs) - present;
+    written_ = present;
+  }
+  losses_.back().backMs = present * 1000 / rate_;
+  ++figures_.returns;
+}
+
+void WriteAheadSpeaker::RenderTo(std::int64_t end, bool write) {
+  while (renderer_.Position() < end) {
+    const auto frames =
+        static_cast<std::size_t>(std::min<std::int64_t>(end - renderer_.Position(), kChunkFrames));
+    const std::span<float> out(chunk_.data(), frames);
+    const std::int64_t at = renderer_.Position() + offset_;
+    renderer_.Render(out, events_);
+    if (write) stream_.Write(at, out);
+  }
 }
 
 std::int64_t WriteAheadSpeaker::HeardFrameAt(std::int64_t nowNs) const {
@@ -65,20 +129,27 @@ void WriteAheadSpeaker::StartIfNeeded() {
   started_ = true;
 }
 
+// While lost the tones are still followed, so that a return goes on with
+// the one sounding.
 void WriteAheadSpeaker::StartTone(std::uint16_t hz) {
   if (hz != 0) StartIfNeeded();  // 0 Hz is a stop: playback has not begun
-  if (Sounding()) tones_.StartTone(hz);
+  if (!silenced_) tones_.StartTone(hz);
 }
 
 void WriteAheadSpeaker::StopTone() {
-  if (Sounding()) tones_.StopTone();
+  if (!silenced_) tones_.StopTone();
 }
 
 void WriteAheadSpeaker::Silence() {
   if (silenced_) return;
   silenced_ = true;
   tones_.Silence();
-  if (!lost_) stream_.Drop();
+  if (!lost_) {
+    stream_.Drop();
+  } else if (reconnect_.Attempting()) {
+    stream_.AbandonReopen();
+  }
+  reconnect_.Stop();
 }
 
 void WriteAheadSpeaker::TopUp(std::int64_t nowNs, std::int64_t goal) {
@@ -98,24 +169,24 @@ void WriteAheadSpeaker::TopUp(std::int64_t nowNs, std::int64_t goal) {
     figures_.leastAheadFrames = ahead;
   }
   ++figures_.topUps;
-  if (!Sounding()) {
-    written_ = end;
-    return;
+  if (lost_) {
+    // Nothing is written, and the renderer keeps up with the frame heard.
+    RenderTo(std::min(end, HeardFrameAt(nowNs) - offset_), false);
+  } else if (!silenced_) {
+    RenderTo(end, true);
   }
-  while (written_ < end) {
-    const auto frames =
-        static_cast<std::size_t>(std::min<std::int64_t>(end - written_, kChunkFrames));
-    const std::span<float> out(chunk_.data(), frames);
-    renderer_.Render(out, events_);
-    stream_.Write(written_ + offset_, out);
-    written_ += static_cast<std::int64_t>(frames);
-  }
+  written_ = end;
 }
 
 std::int64_t WriteAheadSpeaker::LowMarkNs() const {
   const std::int64_t lowMark = FramesOfMs(options_.depthMs - options_.refillMs);
   const std::int64_t heard = written_ + offset_ - lowMark - readAheadFrames_;
   return anchorNs_ + (heard - anchorFrame_) * kNsPerSecond / rate_;
+}
+
+std::int64_t WriteAheadSpeaker::NextLookNs(std::int64_t nowNs) const {
+  const std::int64_t lowMark = LowMarkNs();
+  return lost_ ? std::min(lowMark, reconnect_.NextNs(nowNs)) : lowMark;
 }
 
 WriteAheadSpeaker::Figures WriteAheadSpeaker::Stats() const {
@@ -136,7 +207,7 @@ void WriteAheadSpeaker::DelayMs(std::uint16_t ms) {
     Observe(now);
     TopUp(now, goal);
     if (written_ >= goal) return std::nullopt;
-    return LowMarkNs();
+    return NextLookNs(now);
   });
 }
 
@@ -154,7 +225,9 @@ void WriteAheadSpeaker::Finish() {
     TopUp(now, end);
     const std::int64_t heardAt = HeardNs(end);
     if (now >= latest || (written_ >= end && now >= heardAt)) return std::nullopt;
-    const std::int64_t refill = written_ < end ? LowMarkNs() : AudioTimeline::kNever;
+    const std::int64_t refill = written_ < end ? NextLookNs(now)
+                                : lost_        ? reconnect_.NextNs(now)
+                                               : AudioTimeline::kNever;
     return std::min({refill, heardAt, latest});
   });
 }

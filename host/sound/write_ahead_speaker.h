@@ -12,8 +12,11 @@
 // If the player is held up longer (the stream ran dry), the rest of the
 // score moves later by the excess, so no note is lost or crammed. If the
 // stream is lost (the server gone or frozen), playback goes on silently at
-// its own pace on the last known clock. A signal cuts a wait short (what it
-// means is the console's to act on); the schedule stays as it was.
+// its own pace on the last known clock, while the server is tried again in
+// the background (ReconnectPolicy); once it answers, a new stream goes on
+// from the frame being heard, mid-note, a start lead later. A signal cuts a
+// wait short (what it means is the console's to act on); the schedule stays
+// as it was.
 
 #include <cstdint>
 #include <optional>
@@ -23,6 +26,7 @@
 #include "host/present/audio_timeline.h"
 #include "host/sound/audio_stream.h"
 #include "host/sound/playback_loop.h"
+#include "host/sound/reconnect_policy.h"
 #include "host/sound/sound_loss.h"
 #include "host/sound/tone_renderer.h"
 #include "host/sound/tone_scheduler.h"
@@ -36,6 +40,7 @@ struct WriteAheadOptions {
   int refillMs = 100;
   // The first event of playback lies this far after the frame heard then.
   int startLeadMs = 60;
+  ReconnectOptions reconnect;
 };
 
 class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
@@ -45,6 +50,7 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
     std::int64_t underruns = 0;          // times the stream ran dry (the schedule moved)
     std::int64_t leastAheadFrames = -1;  // least written ahead of the read position, at a top-up
     std::int64_t latestWakeNs = 0;       // the most a wait woke after its deadline
+    std::int64_t returns = 0;            // times the sound came back after a loss
   };
 
   // Both must outlive the speaker.
@@ -70,22 +76,31 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   // when the stream is lost; not at all when silenced; never longer than the
   // depth and half a second, nor past a signal).
   void Finish();
-  // False once the stream is lost or silenced.
+  // False while the stream is lost, and once silenced.
   bool Sounding() const { return !lost_ && !silenced_; }
+  // Lost now (and not back yet).
   bool Lost() const { return lost_; }
-  // Set once the stream is lost while sounding.
-  const std::optional<SoundLoss>& Loss() const { return loss_; }
+  // Every loss while sounding, oldest first, each with its return if any.
+  const std::vector<SoundLoss>& Losses() const { return losses_; }
   int Rate() const { return rate_; }
   Figures Stats() const;
 
  private:
   void Observe(std::int64_t nowNs);
+  void Anchor(const StreamPosition& position, std::int64_t nowNs);
+  // While lost: begins, follows or gives up an attempt to reach the server.
+  void Reconnect(std::int64_t nowNs);
+  void Resume(std::int64_t nowNs);
+  // Renders up to schedule frame `end`, written to the stream if `write`.
+  void RenderTo(std::int64_t end, bool write);
   std::int64_t HeardFrameAt(std::int64_t nowNs) const;
   void StartIfNeeded();
   // Writes toward `goal` (a schedule frame); the frame written up to.
   void TopUp(std::int64_t nowNs, std::int64_t goal);
   // When the stream's fill falls to its low mark.
   std::int64_t LowMarkNs() const;
+  // When the loop must look again: the low mark, or sooner for an attempt.
+  std::int64_t NextLookNs(std::int64_t nowNs) const;
   std::int64_t FramesOfMs(std::int64_t ms) const { return ms * rate_ / 1000; }
 
   AudioStream& stream_;
@@ -98,11 +113,14 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   std::vector<float> chunk_;
   PlaybackLoop loop_;
   Figures figures_;
-  std::optional<SoundLoss> loss_;
+  ReconnectPolicy reconnect_;
+  std::vector<SoundLoss> losses_;
 
   // Schedule frames are the renderer's; stream frame = schedule frame + offset_.
   std::int64_t offset_ = 0;
-  std::int64_t written_ = 0;  // schedule frames rendered so far
+  // The schedule frames the waits have gone through: rendered and written,
+  // except while lost, when the renderer only keeps up with the frame heard.
+  std::int64_t written_ = 0;
   // The clock: `anchorFrame_` (a stream frame) is heard at `anchorNs_`.
   std::int64_t anchorFrame_ = 0;
   std::int64_t anchorNs_ = 0;

@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
   if (const std::string note = host.ScreenFitNote(); !note.empty())
     kivro::WriteWithin(2, "kivro: " + note + "\n", ending);
   // Told once, where the shell's screen keeps it.
-  if (const std::optional<kivro::SoundLoss> lost = speaker.Loss())
-    std::fprintf(stderr, "kivro: %s\n", kivro::SoundLostText(*lost).c_str());
+  for (const kivro::SoundLoss& lost : speaker.Losses())
+    std::fprintf(stderr, "kivro: %s\n", kivro::SoundLostText(lost).c_str());
   if (screenTaken && !noSound.empty()) std::fprintf(stderr, "%s\n", noSound.c_str());
   // The console's messages are the program's own; this line says the same
   // in Linux terms, where the shell's screen keeps it.

@@ -6,7 +6,7 @@
 // stream. With "--busy-ms N" the player spends N ms of its own between notes
 // (in the keyboard poll), as a slow terminal would make it.
 // Exit codes: 0 played, 3 no audio output (the reason on stderr), 4 the
-// stream died on the way.
+// stream died on the way (whether or not it came back).
 
 #include <time.h>
 
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   kivro::InitConsole();
   kivro::InitEngine();
   for (const std::string& line : kivro::sound::FixtureMml()) kivro::PlayMmlLine(line);
-  const bool lost = speaker.Lost();
+  const bool lost = !speaker.Losses().empty();
   speaker.Finish();  // the last note heard
   const kivro::WriteAheadSpeaker::Figures figures = speaker.Stats();
   std::printf("underruns %lld\nleast_ahead_ms %lld\nlatest_wake_ms %lld\n",

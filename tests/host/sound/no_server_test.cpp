@@ -48,7 +48,7 @@ TEST(SpeakerWithoutServer, OpeningFailsCleanly) {
   speaker.DelayMs(250);
   EXPECT_EQ(fallback.NowMs(), 250u);
   EXPECT_FALSE(speaker.ScheduleFrame().has_value());  // the screen shows at once
-  EXPECT_FALSE(speaker.Loss().has_value());
+  EXPECT_TRUE(speaker.Losses().empty());
 }
 
 }  // namespace

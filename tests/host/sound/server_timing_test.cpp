@@ -24,11 +24,14 @@ TEST(TimingAsks, OneAskAtMostEveryHalfSecondAndNoneWhileOneIsAwaited) {
   EXPECT_TRUE(asks.Due(t0 + 3 * kMs + 501 * kMs));
 }
 
-TEST(TimingAsks, AnAskUnansweredFor400MsIsAFrozenServerSinceTheAsk) {
+TEST(TimingAsks, AnAskUnansweredFor600MsIsAFrozenServerSinceTheAsk) {
+  // A stall the write-ahead covers (300 ms, and 350 answered as late as a
+  // loaded server answers) is no loss.
   const struct {
     std::int64_t silentMs;
     bool frozen;
-  } cases[] = {{0, false}, {399, false}, {400, false}, {401, true}, {4000, true}};
+  } cases[] = {{0, false},   {300, false}, {350 + 35, false}, {599, false},
+               {600, false}, {601, true},  {4000, true}};
   for (const auto& c : cases) {
     TimingAsks asks;
     const std::int64_t asked = 7'000 * kMs;

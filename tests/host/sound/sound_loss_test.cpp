@@ -23,8 +23,11 @@ TEST(SoundLoss, ScoreTimeIsMinutesSecondsAndTheTenthReached) {
 }
 
 TEST(SoundLoss, TextNamesTheTimeAndTheReason) {
-  EXPECT_EQ(SoundLostText({12'345, "the sound server does not answer"}),
+  EXPECT_EQ(SoundLostText({12'345, "the sound server does not answer", std::nullopt}),
             "sound lost at 0:12.3: the sound server does not answer");
+  EXPECT_EQ(SoundLostText({12'345, "the sound server went away: Connection terminated", 14'050}),
+            "sound lost at 0:12.3, back at 0:14.0: the sound server went away: Connection "
+            "terminated");
 }
 
 }  // namespace

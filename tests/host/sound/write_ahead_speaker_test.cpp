@@ -41,17 +41,26 @@ class VirtualClock : public WaitClock {
 // A server that plays from frame 0 at `startNs`; the sink holds
 // `sinkFrames` between taking a frame in and its being heard. Frames
 // written after the server took their place in are lost, as on a server.
+// From `lostFromNs` on the stream is lost; the server answers attempts to
+// reopen it again from `upAtNs` on, `connectNs` after an attempt begins,
+// with a new stream from its frame 0 (what the old one got is kept in
+// `before`). Until then it refuses them at once, or, `hangs`, never answers.
 class VirtualStream : public AudioStream {
  public:
   explicit VirtualStream(VirtualClock& clock) : clock_(clock), startNs_(clock.now) {}
   int Rate() const override { return kRate; }
   std::optional<StreamPosition> Position(std::int64_t nowNs) override {
+    if (!lost && nowNs >= lostFromNs) {
+      lost = true;
+      loss = {"gone", lostFromNs};
+    }
     if (lost) return std::nullopt;
     const std::int64_t heard = HeardAt(nowNs);
     return StreamPosition{heard, heard + sinkFrames};
   }
   void Write(std::int64_t at, std::span<const float> frames) override {
     ++writes;
+    if (firstWrite < 0) firstWrite = at;
     const std::int64_t read = HeardAt(clock_.now) + sinkFrames;
     if (samples.size() < static_cast<std::size_t>(at) + frames.size()) {
       samples.resize(static_cast<std::size_t>(at) + frames.size(), 0.0f);
@@ -69,6 +78,32 @@ class VirtualStream : public AudioStream {
   }
   StreamLoss Loss() const override { return loss; }
   void Drop() override { ++drops; }
+  void BeginReopen() override {
+    ++attempts;
+    attemptBegan_ = clock_.now;
+    attempting_ = true;
+  }
+  Reopening PollReopen() override {
+    if (!attempting_) return Reopening::kFailed;
+    if (clock_.now < upAtNs) {
+      if (hangs) return Reopening::kUnderWay;
+      attempting_ = false;
+      return Reopening::kFailed;
+    }
+    if (clock_.now < std::max(attemptBegan_, upAtNs) + connectNs) return Reopening::kUnderWay;
+    attempting_ = false;
+    lost = false;
+    lostFromNs = AudioTimeline::kNever;
+    before.push_back(std::move(samples));
+    samples.clear();
+    firstWrite = -1;
+    startNs_ = clock_.now;
+    return Reopening::kReady;
+  }
+  void AbandonReopen() override {
+    attempting_ = false;
+    ++abandoned;
+  }
   // The monotonic time at which `frame` is heard.
   std::int64_t HeardNs(std::int64_t frame) const {
     return startNs_ + frame * 1'000'000'000 / kRate;
@@ -82,6 +117,14 @@ class VirtualStream : public AudioStream {
   int drops = 0;
   bool lost = false;
   StreamLoss loss;
+  std::int64_t lostFromNs = AudioTimeline::kNever;
+  std::int64_t upAtNs = AudioTimeline::kNever;
+  std::int64_t connectNs = 5 * kMs;
+  bool hangs = false;
+  int attempts = 0;
+  int abandoned = 0;
+  std::int64_t firstWrite = -1;  // of the current stream
+  std::vector<std::vector<float>> before;
 
  private:
   std::int64_t HeardAt(std::int64_t nowNs) const {
@@ -89,6 +132,8 @@ class VirtualStream : public AudioStream {
   }
   VirtualClock& clock_;
   std::int64_t startNs_;
+  std::int64_t attemptBegan_ = 0;
+  bool attempting_ = false;
 };
 
 struct Note {
@@ -306,7 +351,7 @@ TEST_F(WriteAheadSpeakerTest, LostStreamGoesOnSilentlyAtItsOwnPace) {
 TEST_F(WriteAheadSpeakerTest, LossIsDatedByWhatWasHeardWhenTheServerWentAway) {
   WriteAheadSpeaker speaker(stream, clock);
   Play(speaker, {{440, 1000}, {523, 500}});
-  EXPECT_FALSE(speaker.Loss());
+  EXPECT_TRUE(speaker.Losses().empty());
   // The server went away 70 ms before the speaker next looked.
   const std::int64_t goneNs = clock.now - 70 * kMs;
   const std::int64_t heardMs = (goneNs - speaker.HeardNs(0)) / kMs;
@@ -317,9 +362,9 @@ TEST_F(WriteAheadSpeakerTest, LossIsDatedByWhatWasHeardWhenTheServerWentAway) {
   stream.loss = {"told again", clock.now};
   Play(speaker, {{392, 1000}});
   speaker.Finish();
-  ASSERT_TRUE(speaker.Loss());
-  EXPECT_NEAR(static_cast<double>(speaker.Loss()->scoreMs), static_cast<double>(heardMs), 1.0);
-  EXPECT_EQ(speaker.Loss()->reason, "the sound server went away: Connection terminated");
+  ASSERT_EQ(speaker.Losses().size(), 1u);
+  EXPECT_NEAR(static_cast<double>(speaker.Losses()[0].scoreMs), static_cast<double>(heardMs), 1.0);
+  EXPECT_EQ(speaker.Losses()[0].reason, "the sound server went away: Connection terminated");
 }
 
 TEST_F(WriteAheadSpeakerTest, LossBeforePlaybackOrAfterSilenceIsNotALossMidScore) {
@@ -329,8 +374,8 @@ TEST_F(WriteAheadSpeakerTest, LossBeforePlaybackOrAfterSilenceIsNotALossMidScore
     stream.loss = {"gone", clock.now};
     WriteAheadSpeaker speaker(stream, clock);
     Play(speaker, {{440, 500}});
-    ASSERT_TRUE(speaker.Loss());
-    EXPECT_EQ(speaker.Loss()->scoreMs, 0);
+    ASSERT_EQ(speaker.Losses().size(), 1u);
+    EXPECT_EQ(speaker.Losses()[0].scoreMs, 0);
   }
   VirtualStream later{clock};
   WriteAheadSpeaker speaker(later, clock);
@@ -339,7 +384,7 @@ TEST_F(WriteAheadSpeakerTest, LossBeforePlaybackOrAfterSilenceIsNotALossMidScore
   later.lost = true;
   Play(speaker, {{523, 500}});
   speaker.Finish();
-  EXPECT_FALSE(speaker.Loss());
+  EXPECT_TRUE(speaker.Losses().empty());
 }
 
 TEST_F(WriteAheadSpeakerTest, SilenceDropsTheStreamAndWritesNoMore) {
@@ -405,6 +450,118 @@ TEST_F(WriteAheadSpeakerTest, SignalCutsTheWaitShortAndTheScheduleStays) {
   }
   EXPECT_EQ(stream.lateFrames, 0);
   EXPECT_EQ(stream.samples, Offline({{440, 1000}, {523, 250}, {659, 500}}, origin, frames));
+}
+
+// A loss mid-note, and a server that answers again: a new stream goes on
+// from the frame being heard, mid-note, with exactly the samples the whole
+// score renders to, after a gap of about the server's absence.
+TEST_F(WriteAheadSpeakerTest, SoundComesBackMidNoteAfterAGapOfAboutTheAbsence) {
+  const struct {
+    const char* name;
+    std::int64_t seenLostAfterMs;  // after the server went
+    std::int64_t absentMs;
+    bool hangs;  // frozen, rather than gone
+    std::int64_t mostGapMs;
+  } cases[] = {
+      // Tried at once, then every 250 ms; then a start lead and the sink.
+      {"restart of 0.1 s", 0, 100, false, 100 + 250 + 90},
+      {"restart of 0.5 s", 0, 500, false, 500 + 250 + 90},
+      // Seen as frozen by an unanswered ask; the attempt waits for it.
+      {"frozen 1 s", 600, 1000, true, 1000 + 100},
+  };
+  const std::vector<Note> tune = {{440, 3000}, {523, 500}, {659, 500}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualClock caseClock;
+    VirtualStream server(caseClock);
+    const std::int64_t goneNs = caseClock.now + 1000 * kMs;
+    server.lostFromNs = goneNs + c.seenLostAfterMs * kMs;
+    server.upAtNs = goneNs + c.absentMs * kMs;
+    server.hangs = c.hangs;
+    std::int64_t origin = 0;
+    {
+      WriteAheadSpeaker speaker(server, caseClock);
+      for (const Note& n : tune) {
+        speaker.StartTone(n.hz);
+        speaker.DelayMs(n.ms);
+        speaker.StopTone();
+      }
+      speaker.Finish();
+      ASSERT_EQ(server.before.size(), 1u);
+      ASSERT_EQ(speaker.Losses().size(), 1u);
+      ASSERT_TRUE(speaker.Losses()[0].backMs);
+      EXPECT_GT(*speaker.Losses()[0].backMs, speaker.Losses()[0].scoreMs);
+      EXPECT_FALSE(speaker.Lost());
+      EXPECT_EQ(speaker.Stats().returns, 1);
+      origin = (speaker.HeardNs(0) - server.HeardNs(0)) * kRate / 1'000'000'000;
+    }
+    EXPECT_EQ(server.lateFrames, 0);
+    const auto first = std::find_if(server.samples.begin(), server.samples.end(),
+                                    [](float f) { return f != 0.0f; });
+    ASSERT_NE(first, server.samples.end());
+    const std::int64_t firstFrame = first - server.samples.begin();
+    const std::int64_t gapMs = (server.HeardNs(firstFrame) - goneNs) / kMs;
+    EXPECT_GE(gapMs, c.absentMs);
+    EXPECT_LE(gapMs, c.mostGapMs);
+    // Mid-note: the first tone heard again is the one that was sounding, and
+    // from there on every sample is the whole score's.
+    // (Schedule frame 0 lies before the new server's start: origin < 0.)
+    const auto frames = static_cast<std::int64_t>(server.samples.size());
+    const std::vector<float> offline = Offline(tune, 0, static_cast<std::size_t>(frames - origin));
+    ASSERT_GE(server.firstWrite, 0);
+    for (std::int64_t i = server.firstWrite; i < frames; ++i) {
+      ASSERT_EQ(server.samples[static_cast<std::size_t>(i)],
+                offline[static_cast<std::size_t>(i - origin)])
+          << i;
+    }
+    EXPECT_GT(frames - server.firstWrite, kRate);  // the rest of the long note and both others
+  }
+}
+
+TEST_F(WriteAheadSpeakerTest, AServerThatNeverAnswersIsTriedABoundedNumberOfTimes) {
+  WriteAheadOptions options;
+  options.reconnect.attempts = 5;
+  stream.lostFromNs = clock.now + 500 * kMs;
+  WriteAheadSpeaker speaker(stream, clock, options);
+  Play(speaker, {{440, 1000}});
+  const int writes = stream.writes;
+  Play(speaker, {{523, 9000}});
+  speaker.Finish();
+  EXPECT_EQ(stream.attempts, 5);
+  EXPECT_EQ(stream.writes, writes);
+  EXPECT_TRUE(speaker.Lost());
+  ASSERT_EQ(speaker.Losses().size(), 1u);
+  EXPECT_FALSE(speaker.Losses()[0].backMs);
+}
+
+TEST_F(WriteAheadSpeakerTest, EachLossAndReturnIsKept) {
+  WriteAheadSpeaker speaker(stream, clock);
+  stream.lostFromNs = clock.now + 1000 * kMs;
+  stream.upAtNs = clock.now + 1200 * kMs;
+  Play(speaker, {{440, 2000}});
+  stream.lostFromNs = clock.now + 500 * kMs;
+  stream.upAtNs = clock.now + 800 * kMs;
+  Play(speaker, {{523, 2000}});
+  speaker.Finish();
+  ASSERT_EQ(speaker.Losses().size(), 2u);
+  for (const SoundLoss& loss : speaker.Losses()) {
+    ASSERT_TRUE(loss.backMs);
+    EXPECT_GE(*loss.backMs - loss.scoreMs, 150);
+    EXPECT_LE(*loss.backMs - loss.scoreMs, 600);
+  }
+  EXPECT_LT(*speaker.Losses()[0].backMs, speaker.Losses()[1].scoreMs);
+}
+
+TEST_F(WriteAheadSpeakerTest, SilenceGivesUpAnAttemptUnderWay) {
+  stream.lostFromNs = clock.now + 500 * kMs;
+  stream.hangs = true;
+  WriteAheadSpeaker speaker(stream, clock);
+  Play(speaker, {{440, 1000}});
+  ASSERT_EQ(stream.attempts, 1);
+  speaker.Silence();
+  EXPECT_EQ(stream.abandoned, 1);
+  Play(speaker, {{523, 3000}});
+  EXPECT_EQ(stream.attempts, 1);
 }
 
 }  // namespace
