@@ -122,16 +122,22 @@ for freeze_ms in 1000 300; do
   kill -CONT "$pa_pid"
   finish "freeze$freeze_ms"
   "$server" stop "$work/server" >/dev/null 2>&1
-  # The longest silence between two tones: the stall's cost.
-  gap=$("$list_tones" "$work/server/rec.wav" |
-    awk 'NR > 1 { g = $1 - end; if (g > most) most = g } { end = $1 + $2 } END { printf "%d", most }')
+  # The longest silence between two tones (the stall's cost), and the onset
+  # of the tone that ends it.
+  read -r gap after_gap < <("$list_tones" "$work/server/rec.wav" |
+    awk 'NR > 1 { g = $1 - end; if (g > most) { most = g; at = $1 } } { end = $1 + $2 }
+         END { printf "%d %d\n", most, at }')
   echo "frozen ${freeze_ms} ms: exit $status, longest silence $gap ms: $(cat "$work/freeze$freeze_ms.err")"
   [ "$status" = 0 ] || fail "frozen $freeze_ms ms: exit $status"
   if [ "$freeze_ms" -lt 1000 ]; then
     [ -s "$work/freeze$freeze_ms.err" ] && fail "frozen $freeze_ms ms: told of a loss"
     check_rest "freeze$freeze_ms" "$work/server/rec.wav" 0 15
   else
-    check_rest "freeze$freeze_ms" "$work/server/rec.wav" 0 8
+    # Counted as a loss, the notes that fell wholly within the silence are
+    # not heard (the score's time went on); from the return on, the rest of
+    # the score is: at least the 7 notes after the 4.5 s a second's stall at
+    # 3 s can reach, of the 8.5 s score.
+    check_rest "freeze$freeze_ms" "$work/server/rec.wav" "$after_gap" 7
     [ "$gap" -le $((freeze_ms + 300)) ] || fail "frozen $freeze_ms ms: silent for $gap ms"
   fi
 done
