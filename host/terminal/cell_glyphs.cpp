@@ -16,7 +16,7 @@ bool IsPrivateUse(std::string_view utf8) {
 }  // namespace
 
 std::string_view CellGlyphs::Single(std::uint8_t byte) const {
-  return SingleByteGlyph(byte, ambiguousWide_);
+  return SingleByteGlyph(byte, kind_);
 }
 
 const DoubleGlyph& CellGlyphs::Double(std::uint8_t lead, std::uint8_t trail) {

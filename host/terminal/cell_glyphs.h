@@ -10,6 +10,8 @@
 #include <unordered_map>
 
 #include "host/common/charset_converter.h"
+#include "host/terminal/screen_kind.h"
+#include "host/terminal/single_byte_glyphs.h"
 
 namespace kivro {
 
@@ -27,18 +29,20 @@ class CellGlyphs {
   // stands for.
   static constexpr std::string_view kMissingCharacter = "\xE3\x80\x93";
 
-  // `ambiguousWide`: the terminal draws East Asian ambiguous characters two
-  // columns wide (one-column cells then use ASCII stand-ins).
-  explicit CellGlyphs(bool ambiguousWide = false) : ambiguousWide_(ambiguousWide) {}
+  explicit CellGlyphs(ScreenKind kind = ScreenKind::Narrow) : kind_(kind) {}
 
-  void SetAmbiguousWide(bool wide) { ambiguousWide_ = wide; }
-  bool AmbiguousWide() const { return ambiguousWide_; }
+  void SetKind(ScreenKind kind) { kind_ = kind; }
+  ScreenKind Kind() const { return kind_; }
 
   std::string_view Single(std::uint8_t byte) const;
+  // The one-column cell is shown as a blank in the text colour.
+  bool Fills(std::uint8_t byte) const {
+    return kind_ == ScreenKind::WideSafe && FillsCellWhenWideSafe(byte);
+  }
   const DoubleGlyph& Double(std::uint8_t lead, std::uint8_t trail);
 
  private:
-  bool ambiguousWide_;
+  ScreenKind kind_;
   CharsetConverter fromCp932_{"UTF-8", "CP932"};
   std::unordered_map<std::uint16_t, DoubleGlyph> doubles_;
 };

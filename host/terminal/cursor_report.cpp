@@ -31,8 +31,10 @@ std::optional<CursorReport> FindCursorReport(std::string_view bytes, std::size_t
   return std::nullopt;
 }
 
-bool AmbiguousIsWide(const CursorReport& before, const CursorReport& after) {
-  return after.row == before.row && after.column - before.column == 2;
+std::optional<int> AdvanceBetween(const CursorReport& before, const CursorReport& after) {
+  const int advance = after.column - before.column;
+  if (after.row != before.row || advance < 1 || advance > 2) return std::nullopt;
+  return advance;
 }
 
 }  // namespace kivro

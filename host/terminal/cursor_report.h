@@ -18,9 +18,9 @@ struct CursorReport {
 // The first complete report in `bytes` at or after `from`, or nothing.
 std::optional<CursorReport> FindCursorReport(std::string_view bytes, std::size_t from = 0);
 
-// From two reports, before and after one U+2500 was written: true when the
-// terminal drew it two columns wide. A report pair that shows neither one nor
-// two columns (a wrap, a terminal that moved) counts as narrow.
-bool AmbiguousIsWide(const CursorReport& before, const CursorReport& after);
+// From two reports, before and after one character was written: how many
+// columns the terminal drew it (1 or 2); nothing for a pair that shows
+// neither (a wrap, the right margin, a terminal that moved).
+std::optional<int> AdvanceBetween(const CursorReport& before, const CursorReport& after);
 
 }  // namespace kivro

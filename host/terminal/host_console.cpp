@@ -26,6 +26,11 @@ namespace kivro {
 HostConsoleOptions HostConsoleOptions::FromEnvironment() {
   HostConsoleOptions options;
   if (const char* value = std::getenv("COLORTERM")) options.colorTerm = value;
+  options.ambiguous = AmbiguousSettingFor(std::getenv("KIVRO_AMBIGUOUS"));
+  options.multiplexer =
+      UnderMultiplexer(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"));
+  options.eastAsianLocale =
+      EastAsianLocale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   // A terminal that cannot move its cursor (an editor's shell buffer says
   // TERM=dumb), or one that does not say what it is, gets the plain text.
   const char* term = std::getenv("TERM");
@@ -140,12 +145,19 @@ struct HostConsole::State {
   // request, so no answer delayed on a slow link can reach the shell after it.
   void ProbeWidth() {
     if (!std::exchange(probeDue, false) || Ending()) return;
-    const std::int64_t askedNs = MonotonicNs();
-    std::string typed;
-    const std::optional<bool> wide = ProbeAmbiguousWide(*terminal, typed);
-    glyphs.SetAmbiguousWide(wide.value_or(false));
-    if (!wide) unansweredProbeNs = askedNs;
-    keys.Take(typed);
+    ProbeAnswer answer = ProbeAnswer::None;
+    if (options.ambiguous == AmbiguousSetting::Probe) {
+      const std::int64_t askedNs = MonotonicNs();
+      const ProbeReading reading = ProbeAmbiguousWidths(*terminal);
+      answer = SummarizeProbe(reading.advances);
+      if (reading.reports < kProbeReports) {
+        unansweredProbeNs = askedNs;
+        probeReportsSeen = reading.reports;
+      }
+      keys.Take(reading.otherInput);
+    }
+    glyphs.SetKind(
+        ChooseScreenKind(options.ambiguous, answer, options.multiplexer, options.eastAsianLocale));
   }
 
   // The answers to a probe that gave up may still come (a slow link); the
@@ -155,7 +167,7 @@ struct HostConsole::State {
     if (!unansweredProbeNs) return;
     const std::int64_t untilNs = *unansweredProbeNs + std::int64_t{kLateAnswerMs} * 1'000'000;
     unansweredProbeNs.reset();
-    DiscardLateAnswer(*terminal, untilNs);
+    DiscardLateAnswer(*terminal, untilNs, probeReportsSeen);
   }
 
   void Start();
@@ -171,6 +183,7 @@ struct HostConsole::State {
   bool leaving = false;
   bool probeDue = false;                          // the width probe, while the screen is offered
   std::optional<std::int64_t> unansweredProbeNs;  // when a probe that went unanswered asked
+  std::size_t probeReportsSeen = 0;               // the reports it had by then
   DisplayPhases display;
   std::optional<PlainLog> plainLog;  // the view without a terminal
   CountedClock playbackClock;        // the plain log's time
@@ -274,7 +287,7 @@ Keyboard& HostConsole::Keys() { return state_->keys; }
 Clock& HostConsole::HostClock() { return state_->clock; }
 bool HostConsole::HasTerminal() const { return state_->terminal != nullptr; }
 bool HostConsole::FullScreen() const { return state_->display.FullScreen(); }
-bool HostConsole::AmbiguousWide() const { return state_->glyphs.AmbiguousWide(); }
+ScreenKind HostConsole::Kind() const { return state_->glyphs.Kind(); }
 Clock& HostConsole::PlaybackClock(Clock& waitOn) {
   state_->playbackClock.WaitOn(waitOn);
   return state_->playbackClock;

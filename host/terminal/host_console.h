@@ -13,6 +13,7 @@
 #include "console/devices.h"
 #include "console/emulated_console.h"
 #include "host/present/audio_timeline.h"
+#include "host/terminal/screen_kind.h"
 
 namespace kivro {
 
@@ -22,15 +23,22 @@ struct HostConsoleOptions {
   std::string terminalPath = "/dev/tty";
   // Where the text goes without a terminal.
   int plainOutputFd = 1;
-  // Ask the terminal at the first ClearScreen after Start (a score is then
-  // known to play) whether it draws ambiguous-width characters two columns
-  // wide (waits at most ~250 ms for the answer).
+  // Choose the screen kind at the first ClearScreen after Start (a score is
+  // then known to play): by `ambiguous`, or by asking the terminal how wide
+  // it draws ambiguous-width characters (waits at most ~250 ms for the
+  // answer). False: the narrow screen, unasked.
   bool probeAmbiguousWidth = true;
+  // KIVRO_AMBIGUOUS, and what the probe's answer is weighed with (see
+  // ChooseScreenKind).
+  AmbiguousSetting ambiguous = AmbiguousSetting::Probe;
+  bool multiplexer = false;
+  bool eastAsianLocale = false;
   // The COLORTERM value: "truecolor" or "24bit" give 24-bit colours.
   std::string colorTerm;
 
-  // The defaults, with COLORTERM from the environment, and no terminal when
-  // TERM is "dumb", empty or unset.
+  // The defaults, with COLORTERM, KIVRO_AMBIGUOUS, the multiplexer and the
+  // locale from the environment, and no terminal when TERM is "dumb", empty
+  // or unset.
   static HostConsoleOptions FromEnvironment();
 };
 
@@ -66,9 +74,9 @@ class HostConsole {
   // True once the console has taken the whole screen (the first ClearScreen
   // with a terminal) and not yet given it back.
   bool FullScreen() const;
-  // Whether the terminal draws ambiguous-width characters two columns wide
-  // (as the probe found it; false without a terminal or an answer).
-  bool AmbiguousWide() const;
+  // The screen drawn (narrow until the screen is taken, and without a
+  // terminal).
+  ScreenKind Kind() const;
   // The clock the player is to wait on: `waitOn`, its waits counted as the
   // plain log's playback time. `waitOn` must outlive the console.
   Clock& PlaybackClock(Clock& waitOn);

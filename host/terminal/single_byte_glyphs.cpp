@@ -63,16 +63,18 @@ constexpr std::array<std::string_view, 256> kNarrow = {
 };
 // clang-format on
 
-// Where the terminal draws ambiguous-width characters two columns wide, the
-// arrows, blocks, lines and graphics become ASCII stand-ins (lines + - | =,
-// blocks # _); everything else stays as above.
+// The wide-safe screen: the arrows, lines and graphics become ASCII stand-ins
+// (lines + - | =), a thin block a line (_ |); a block that covers half the
+// cell or more is a blank the renderer fills with the text colour (see
+// FillsCellWhenWideSafe), and the left 3/8 block, the key beside a black key,
+// is the blank it mostly is. Everything else stays as above.
 // clang-format off
-constexpr std::array<std::string_view, 256> AmbiguousWideTable() {
+constexpr std::array<std::string_view, 256> WideSafeTable() {
   std::array<std::string_view, 256> table = kNarrow;
   constexpr std::string_view kArrows[] = {">", "<", "^", "v"};
   for (int i = 0; i < 4; ++i) table[0x1C + i] = kArrows[i];
   constexpr std::string_view kGraphics[] = {
-      "_", "_", "_", "_", "#", "#", "#", "#", "|", "|", "|", "|", "#", "#", "#", "+",  // 80
+      "_", "_", "_", " ", " ", " ", " ", " ", "|", "|", " ", " ", " ", " ", " ", "+",  // 80
       "+", "+", "+", "+", "-", "-", "|", "|", "+", "+", "+", "+", "+", "+", "+", "+",  // 90
   };
   for (int i = 0; i < 32; ++i) table[0x80 + i] = kGraphics[i];
@@ -84,13 +86,17 @@ constexpr std::array<std::string_view, 256> AmbiguousWideTable() {
   return table;
 }
 
-constexpr std::array<std::string_view, 256> kAmbiguousWide = AmbiguousWideTable();
+constexpr std::array<std::string_view, 256> kWideSafe = WideSafeTable();
 // clang-format on
 
 }  // namespace
 
-std::string_view SingleByteGlyph(std::uint8_t byte, bool ambiguousWide) {
-  return ambiguousWide ? kAmbiguousWide[byte] : kNarrow[byte];
+std::string_view SingleByteGlyph(std::uint8_t byte, ScreenKind kind) {
+  return kind == ScreenKind::WideSafe ? kWideSafe[byte] : kNarrow[byte];
+}
+
+bool FillsCellWhenWideSafe(std::uint8_t byte) {
+  return (byte >= 0x83 && byte <= 0x87) || (byte >= 0x8B && byte <= 0x8E);
 }
 
 bool IsBlankGlyph(std::uint8_t byte) {

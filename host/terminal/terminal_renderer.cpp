@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/terminal/black_backdrop.h"
 #include "host/terminal/single_byte_glyphs.h"
 
 namespace kivro {
@@ -37,7 +38,7 @@ std::string TerminalRenderer::Render(const TextScreen* previous, const TextScree
                                      int cursorX, int cursorY) {
   std::string out;
   currentSgr_.clear();
-  if (previous == nullptr) out += "\x1b[0m\x1b[2J";
+  if (previous == nullptr) out += BlackBackdrop(depth_);
   for (int row = 1; row <= visibleRows_; ++row) {
     RowMask changed{};
     bool any = false;
@@ -79,7 +80,10 @@ void TerminalRenderer::WriteRun(const TextScreen& screen, int row, int first, in
 }
 
 void TerminalRenderer::WriteCell(const Cell& cell, int column, std::string& out) {
-  const std::string sgr = SgrFor(cell.attributes, depth_);
+  CellAttributes look = cell.attributes;
+  // Reverse video fills a blank with the text colour; a reversed full cell is dark.
+  if (cell.kind == CellKind::Single && glyphs_.Fills(cell.byte)) look.reverse = !look.reverse;
+  const std::string sgr = SgrFor(look, depth_);
   if (sgr != currentSgr_) {
     out += sgr;
     currentSgr_ = sgr;
@@ -102,7 +106,7 @@ void TerminalRenderer::WriteCell(const Cell& cell, int column, std::string& out)
   }
   std::string_view glyph = glyphs_.Single(cell.byte);
   if (cell.attributes.verticalLine && IsBlankGlyph(cell.byte)) {
-    glyph = glyphs_.AmbiguousWide() ? std::string_view("|") : kVerticalLine;
+    glyph = glyphs_.Kind() == ScreenKind::WideSafe ? std::string_view("|") : kVerticalLine;
   }
   out += glyph;
   if (glyph.size() != 1) AppendColumn(column + 1, out);

@@ -25,8 +25,8 @@ class TerminalRenderer {
 
   // Bytes that turn a terminal showing `previous` into one showing `current`
   // with the cursor at column `cursorX`, row `cursorY` (from 1). Without a
-  // previous screen (first frame, after a resize) the terminal is cleared and
-  // every visible cell written.
+  // previous screen (first frame, after a resize) the whole window is erased
+  // in black and every visible cell written.
   std::string Render(const TextScreen* previous, const TextScreen& current, int cursorX,
                      int cursorY);
 

@@ -7,34 +7,27 @@
 
 namespace kivro {
 
-std::optional<bool> ProbeAmbiguousWide(const TerminalDevice& terminal, std::string& otherInput) {
-  terminal.Write("\x1b[6n\xE2\x94\x80\x1b[6n");
+ProbeReading ProbeAmbiguousWidths(const TerminalDevice& terminal) {
+  terminal.Write(ProbeRequest());
   const std::int64_t deadline = MonotonicNs() + std::int64_t{kProbeTimeoutMs} * 1'000'000;
   std::string input;
-  std::optional<CursorReport> before, after;
+  ProbeReading reading;
   bool closed = false;
-  while (!after && !closed) {
+  while (reading.reports < kProbeReports && !closed) {
     const std::int64_t leftMs = (deadline - MonotonicNs()) / 1'000'000;
     if (leftMs <= 0) break;
     pollfd ready{terminal.Fd(), POLLIN, 0};
     if (poll(&ready, 1, static_cast<int>(leftMs)) <= 0) continue;  // timeout ends the loop above
     input += terminal.ReadAvailable(closed);
-    before = FindCursorReport(input);
-    if (before) after = FindCursorReport(input, before->end);
+    reading = ReadProbeAnswers(input);
   }
-  if (!after) {
-    terminal.Write("\b\x1b[K");  // no answer: the probe character is one column left of here
-    otherInput += input;
-    return std::nullopt;
-  }
-  otherInput += input.substr(0, before->begin);
-  otherInput += input.substr(before->end, after->begin - before->end);
-  otherInput += input.substr(after->end);
-  terminal.Write("\x1b[" + std::to_string(before->column) + "G\x1b[K");
-  return AmbiguousIsWide(*before, *after);
+  terminal.Write(kProbeErase);
+  // An unfinished report at the end of the other input may be the start of
+  // an answer: the key decoder drops it whole.
+  return reading;
 }
 
-void DiscardLateAnswer(const TerminalDevice& terminal, std::int64_t untilNs) {
+void DiscardLateAnswer(const TerminalDevice& terminal, std::int64_t untilNs, std::size_t seen) {
   std::string input;
   bool closed = false;
   while (!closed) {
@@ -43,8 +36,12 @@ void DiscardLateAnswer(const TerminalDevice& terminal, std::int64_t untilNs) {
     pollfd ready{terminal.Fd(), POLLIN, 0};
     if (poll(&ready, 1, static_cast<int>(leftMs)) <= 0) continue;
     input += terminal.ReadAvailable(closed);
-    const std::optional<CursorReport> first = FindCursorReport(input);
-    if (first && FindCursorReport(input, first->end)) return;
+    std::size_t reports = seen, from = 0;
+    while (const std::optional<CursorReport> report = FindCursorReport(input, from)) {
+      ++reports;
+      from = report->end;
+    }
+    if (reports >= kProbeReports) return;
   }
 }
 

@@ -17,40 +17,58 @@ struct SingleCase {
 };
 
 const SingleCase kSingles[] = {
-    {0x00, " ", " "},           {0x01, "\u2401", "\u2401"},  // control picture SH
-    {0x0B, "\u240B", "\u240B"}, {0x1B, "\u241B", "\u241B"},
-    {0x1C, "\u2192", ">"},      {0x1F, "\u2193", "v"},
-    {0x41, "A", "A"},           {0x5C, "\\", "\\"},
-    {0x7E, "~", "~"},           {0x7F, " ", " "},
-    {0x80, "\u2581", "_"},      {0x87, "\u2588", "#"},
-    {0x8A, "\u258D", "|"},  // the piano's key with a black key to its right
-    {0x8E, "\u2589", "#"},  // the piano's white key
-    {0x95, "\u2500", "-"},      {0x96, "\u2502", "|"},
-    {0x98, "\u250C", "+"},      {0x9C, "\u256D", "+"},  // rounded frame corners
-    {0x9F, "\u256F", "+"},      {0xA0, " ", " "},
-    {0xA1, "\uFF61", "\uFF61"}, {0xA5, "\uFF65", "\uFF65"},
-    {0xDF, "\uFF9F", "\uFF9F"}, {0xE0, "\u2550", "="},
-    {0xE4, "\u25E2", "#"},      {0xE8, "\u2660", "S"},
+    {0x00, " ", " "},
+    {0x01, "\u2401", "\u2401"},  // control picture SH
+    {0x0B, "\u240B", "\u240B"},
+    {0x1B, "\u241B", "\u241B"},
+    {0x1C, "\u2192", ">"},
+    {0x1F, "\u2193", "v"},
+    {0x41, "A", "A"},
+    {0x5C, "\\", "\\"},
+    {0x7E, "~", "~"},
+    {0x7F, " ", " "},
+    {0x80, "\u2581", "_"},
+    {0x87, "\u2588", " "},  // filled with the text colour
+    {0x88, "\u258F", "|"},
+    {0x8A, "\u258D", " "},  // the piano's key with a black key to its right: dark
+    {0x8E, "\u2589", " "},  // the piano's white key: filled
+    {0x95, "\u2500", "-"},
+    {0x96, "\u2502", "|"},
+    {0x98, "\u250C", "+"},
+    {0x9C, "\u256D", "+"},  // rounded frame corners
+    {0x9F, "\u256F", "+"},
+    {0xA0, " ", " "},
+    {0xA1, "\uFF61", "\uFF61"},
+    {0xA5, "\uFF65", "\uFF65"},
+    {0xDF, "\uFF9F", "\uFF9F"},
+    {0xE0, "\u2550", "="},
+    {0xE4, "\u25E2", "#"},
+    {0xE8, "\u2660", "S"},
     {0xEA, "\u2666", "\u2666"},  // the one suit that is not ambiguous
-    {0xED, "\u25CB", "o"},      {0xF0, "\u2573", "X"},
-    {0xF1, "\u00A5", "\u00A5"}, {0xF7, "s", "s"},
-    {0xF8, " ", " "},           {0xFC, "\\", "\\"},
+    {0xED, "\u25CB", "o"},
+    {0xF0, "\u2573", "X"},
+    {0xF1, "\u00A5", "\u00A5"},
+    {0xF7, "s", "s"},
+    {0xF8, " ", " "},
+    {0xFC, "\\", "\\"},
     {0xFF, " ", " "},
 };
 
 TEST(SingleByteGlyphs, KnownBytes) {
   for (const SingleCase& test : kSingles) {
-    EXPECT_EQ(SingleByteGlyph(test.byte, false), test.narrow) << "byte " << int{test.byte};
-    EXPECT_EQ(SingleByteGlyph(test.byte, true), test.wide)
+    EXPECT_EQ(SingleByteGlyph(test.byte, ScreenKind::Narrow), test.narrow)
+        << "byte " << int{test.byte};
+    EXPECT_EQ(SingleByteGlyph(test.byte, ScreenKind::WideSafe), test.wide)
         << "byte " << int{test.byte} << " (wide)";
   }
 }
 
 TEST(SingleByteGlyphs, EveryByteIsOneColumnInBothModes) {
   for (int byte = 0; byte < 256; ++byte) {
-    for (bool wide : {false, true}) {
-      const auto glyph = SingleByteGlyph(static_cast<std::uint8_t>(byte), wide);
-      EXPECT_EQ(TerminalColumns(glyph), 1) << "byte " << byte << (wide ? " (wide)" : "");
+    for (ScreenKind kind : {ScreenKind::Narrow, ScreenKind::WideSafe}) {
+      const auto glyph = SingleByteGlyph(static_cast<std::uint8_t>(byte), kind);
+      EXPECT_EQ(TerminalColumns(glyph), 1)
+          << "byte " << byte << (kind == ScreenKind::WideSafe ? " (wide-safe)" : "");
     }
   }
 }
@@ -61,8 +79,8 @@ TEST(SingleByteGlyphs, AmbiguousFormsBecomeAsciiWhenWide) {
            (b >= 0xE0 && b <= 0xF0 && b != 0xEA);
   };
   for (int byte = 0; byte < 256; ++byte) {
-    const auto narrow = SingleByteGlyph(static_cast<std::uint8_t>(byte), false);
-    const auto wide = SingleByteGlyph(static_cast<std::uint8_t>(byte), true);
+    const auto narrow = SingleByteGlyph(static_cast<std::uint8_t>(byte), ScreenKind::Narrow);
+    const auto wide = SingleByteGlyph(static_cast<std::uint8_t>(byte), ScreenKind::WideSafe);
     if (ambiguous(byte)) {
       EXPECT_TRUE(wide.size() == 1 && static_cast<unsigned char>(wide[0]) < 0x80)
           << "byte " << byte;
@@ -78,7 +96,8 @@ TEST(SingleByteGlyphs, Blanks) {
                        (byte >= 0xF8 && byte <= 0xFB) || byte >= 0xFD;
     EXPECT_EQ(IsBlankGlyph(static_cast<std::uint8_t>(byte)), blank) << "byte " << byte;
     if (blank) {
-      EXPECT_EQ(SingleByteGlyph(static_cast<std::uint8_t>(byte), false), " ") << "byte " << byte;
+      EXPECT_EQ(SingleByteGlyph(static_cast<std::uint8_t>(byte), ScreenKind::Narrow), " ")
+          << "byte " << byte;
     }
   }
 }

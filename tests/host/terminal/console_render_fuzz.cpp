@@ -13,7 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
   kivro::EmulatedConsole console;
-  kivro::CellGlyphs glyphs((data[0] & 1) != 0);
+  kivro::CellGlyphs glyphs((data[0] & 1) != 0 ? kivro::ScreenKind::WideSafe
+                                              : kivro::ScreenKind::Narrow);
   kivro::TerminalRenderer renderer(glyphs, kivro::ColorDepth::Ansi16);
   kivro::TeletypeWriter teletype(glyphs, kivro::TeletypeStyle::Plain);
   renderer.SetTerminalSize(data[0] >> 1, data[1]);

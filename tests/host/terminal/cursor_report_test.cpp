@@ -38,11 +38,13 @@ TEST(CursorReport, Find) {
   }
 }
 
-TEST(CursorReport, AmbiguousWidthVerdict) {
-  EXPECT_FALSE(AmbiguousIsWide({.row = 5, .column = 1}, {.row = 5, .column = 2}));
-  EXPECT_TRUE(AmbiguousIsWide({.row = 5, .column = 1}, {.row = 5, .column = 3}));
-  EXPECT_FALSE(AmbiguousIsWide({.row = 5, .column = 80}, {.row = 6, .column = 2}));  // wrapped
-  EXPECT_FALSE(AmbiguousIsWide({.row = 5, .column = 4}, {.row = 5, .column = 4}));
+TEST(CursorReport, AdvanceBetweenReports) {
+  EXPECT_EQ(AdvanceBetween({.row = 5, .column = 1}, {.row = 5, .column = 2}), 1);
+  EXPECT_EQ(AdvanceBetween({.row = 5, .column = 1}, {.row = 5, .column = 3}), 2);
+  EXPECT_EQ(AdvanceBetween({.row = 5, .column = 80}, {.row = 6, .column = 2}), std::nullopt);
+  EXPECT_EQ(AdvanceBetween({.row = 5, .column = 80}, {.row = 5, .column = 80}),
+            std::nullopt);  // stopped at the margin
+  EXPECT_EQ(AdvanceBetween({.row = 5, .column = 4}, {.row = 5, .column = 7}), std::nullopt);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(DisplayPhasesTest, OfferedScreenIsTakenByTheNextClearAndGivenBackAtTheEnd
   EXPECT_TRUE(display.FullScreen());
   EXPECT_EQ(taken, 1);
   EXPECT_EQ(display.EmergencyText(), DisplayPhases::kGiveScreenBack);
-  EXPECT_EQ(Taken().rfind(std::string(DisplayPhases::kTakeScreen) + "\x1b[0m\x1b[2J", 0), 0u);
+  EXPECT_EQ(Taken().rfind(std::string(DisplayPhases::kTakeScreen) + "\x1b[0;40m\x1b[2J", 0), 0u);
   console.ClearScreen();
   EXPECT_EQ(taken, 1);  // taken once
   Taken();

@@ -3,6 +3,8 @@
 
 #include "host/terminal/host_console.h"
 
+#include "host/terminal/ambiguous_probe.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -21,6 +23,7 @@
 #include "console/exit_chain.h"
 #include "console/stop_key.h"
 #include "console/virtual_devices.h"
+#include "host/terminal/ambiguous_probe.h"
 #include "tests/host/terminal/pseudo_terminal.h"
 #include "tests/support/run_wide_guard.h"
 
@@ -153,7 +156,7 @@ TEST_F(HostConsoleTest, TeletypeThenFullScreenThenGivenBack) {
   EXPECT_TRUE(host.FullScreen());
   terminal.Mark("#0");
   const std::string frame = terminal.ReadUntil("#0");
-  EXPECT_EQ(frame.rfind(std::string(kTakeScreen) + "\x1b[0m\x1b[2J", 0), 0u) << frame;
+  EXPECT_EQ(frame.rfind(std::string(kTakeScreen) + "\x1b[0;40m\x1b[2J", 0), 0u) << frame;
   EXPECT_NE(frame.find(std::string(80, ' ')), std::string::npos);
 
   SetCursor(3, 2);
@@ -364,9 +367,9 @@ TEST_F(HostConsoleTest, ResizeRedrawsEverythingThatFits) {
   SetCursor(1, 1);
   terminal.Mark("#");
   const std::string redraw = terminal.ReadUntil("#");
-  EXPECT_EQ(
-      redraw.rfind("\x1b[0m\x1b[2J\x1b[1;1H\x1b[0;97;40m" + std::string(40, ' ') + "\x1b[2;1H", 0),
-      0u)
+  EXPECT_EQ(redraw.rfind(
+                "\x1b[0;40m\x1b[2J\x1b[1;1H\x1b[0;97;40m" + std::string(40, ' ') + "\x1b[2;1H", 0),
+            0u)
       << redraw;
   EXPECT_EQ(redraw.find("\x1b[11;1H"), std::string::npos);  // row 11 is off the terminal
 }
@@ -386,7 +389,7 @@ TEST_F(HostConsoleTest, ResumeTakesTerminalAgainAndRedraws) {
   terminal.Mark("#");
   const std::string redraw = terminal.ReadUntil("#");
   EXPECT_TRUE(Raw(terminal.SlaveModes()));
-  EXPECT_EQ(redraw.rfind(std::string(kTakeScreen) + "\x1b[0m\x1b[2J", 0), 0u) << redraw;
+  EXPECT_EQ(redraw.rfind(std::string(kTakeScreen) + "\x1b[0;40m\x1b[2J", 0), 0u) << redraw;
 }
 
 TEST_F(HostConsoleTest, CrashGivesTerminalBackThenDiesBySignal) {
@@ -409,25 +412,30 @@ TEST_F(HostConsoleTest, CrashGivesTerminalBackThenDiesBySignal) {
   EXPECT_FALSE(Raw(terminal.SlaveModes()));
 }
 
+// Cursor reports on row 3 from column 1 on, each `advance` columns after the last.
+std::string Reports(std::initializer_list<int> advances) {
+  std::string reports = "\x1b[3;1R";
+  int column = 1;
+  for (int advance : advances) {
+    column += advance;
+    reports += "\x1b[3;" + std::to_string(column) + "R";
+  }
+  return reports;
+}
+
 struct ProbeCase {
   const char* name;
   std::string answer;  // what the terminal answers to the probe, "" for nothing
-  bool wide;
+  ScreenKind kind;
 };
 
 TEST_F(HostConsoleTest, AmbiguousWidthProbe) {
   const ProbeCase cases[] = {
-      {"narrow",
-       "\x1b[3;1R"
-       "k"
-       "\x1b[3;2R",
-       false},
-      {"wide",
-       "\x1b[3;1R"
-       "k"
-       "\x1b[3;3R",
-       true},
-      {"no answer", "k", false},
+      {"narrow", "k" + Reports({1, 1, 1, 1, 1, 1, 1}), ScreenKind::Narrow},
+      {"wide", Reports({2, 2, 2, 2, 2, 2, 2}) + "k", ScreenKind::WideSafe},
+      {"blocks wide only", Reports({1, 1, 2, 2, 1, 1, 1}) + "k", ScreenKind::WideSafe},
+      {"half an answer", "\x1b[3;1R\x1b[3;2Rk", ScreenKind::WideSafe},
+      {"no answer", "k", ScreenKind::WideSafe},
   };
   for (const ProbeCase& test : cases) {
     test::PseudoTerminal terminal;
@@ -436,15 +444,34 @@ TEST_F(HostConsoleTest, AmbiguousWidthProbe) {
     HostConsole host(options);
     ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
     std::thread answer([&] {
-      terminal.ReadUntil("\x1b[6n\xE2\x94\x80\x1b[6n");
+      terminal.ReadUntil(ProbeRequest());
       terminal.Type(test.answer);
     });
     host.Start();
     ClearScreen();  // the score plays: only now is the terminal asked
     answer.join();
-    EXPECT_EQ(host.AmbiguousWide(), test.wide) << test.name;
+    EXPECT_EQ(host.Kind(), test.kind) << test.name;
     EXPECT_EQ(host.Keys().ReadKey(), 'k') << test.name;  // typed during the probe, kept as a key
     host.Restore();
+  }
+}
+
+// KIVRO_AMBIGUOUS=narrow or wide decides without asking.
+TEST_F(HostConsoleTest, AmbiguousSettingAsksNothing) {
+  for (const auto& [setting, kind] : {std::pair{AmbiguousSetting::Narrow, ScreenKind::Narrow},
+                                      std::pair{AmbiguousSetting::Wide, ScreenKind::WideSafe}}) {
+    test::PseudoTerminal terminal;
+    HostConsoleOptions options = OnTerminal(terminal);
+    options.probeAmbiguousWidth = true;
+    options.ambiguous = setting;
+    HostConsole host(options);
+    ConsoleBinding bind(host.Console(), host.Keys(), speaker, host.HostClock());
+    host.Start();
+    ClearScreen();
+    EXPECT_EQ(host.Kind(), kind);
+    host.Restore();
+    terminal.Mark("#");
+    EXPECT_EQ(terminal.ReadUntil("#").find("\x1b[6n"), std::string::npos);
   }
 }
 

@@ -4,6 +4,7 @@
 // as wide as glibc says, with autowrap off. A two-column character covers the
 // cell after it; writing over either half erases the other, as terminals do.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -39,15 +40,41 @@ class ModelTerminal {
 
   // The cell's text; "" for the right half of a two-column character.
   const std::string& At(int column, int row) const { return cells_[Index(column, row)]; }
+  // The ANSI colour (0..7) a cell is filled with by reverse video; -1 for
+  // the black background.
+  int Fill(int column, int row) const { return fills_[Index(column, row)]; }
 
  private:
   static int Index(int column, int row) { return (row - 1) * kColumns + (column - 1); }
 
-  void Clear() { cells_.fill(" "); }
+  void Clear() {
+    cells_.fill(" ");
+    fills_.fill(-1);
+  }
+
+  void SetRendition(const std::string& parameters) {
+    std::size_t at = 0;
+    while (at <= parameters.size()) {
+      const std::size_t end = std::min(parameters.find(';', at), parameters.size());
+      const int n = end > at ? std::stoi(parameters.substr(at, end - at)) : 0;
+      if (n == 0) {
+        reverse_ = false;
+        foreground_ = 7;
+      } else if (n == 7) {
+        reverse_ = true;
+      } else if (n == 30) {
+        foreground_ = 0;
+      } else if (n >= 91 && n <= 97) {
+        foreground_ = n - 90;
+      }
+      at = end + 1;
+    }
+  }
 
   std::size_t Control(std::string_view bytes, std::size_t at) {
     if (at + 1 >= bytes.size() || bytes[at + 1] != '[') throw std::runtime_error("not CSI");
     std::size_t i = at + 2;
+    const std::size_t parametersStart = i;
     int numbers[2] = {0, 0};
     int count = 0;
     while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) {
@@ -69,7 +96,9 @@ class ModelTerminal {
         if (numbers[0] != 2) throw std::runtime_error("ED other than 2");
         Clear();
         break;
-      case 'm': break;
+      case 'm':
+        SetRendition(std::string(bytes.substr(parametersStart, i - parametersStart)));
+        break;
       default: throw std::runtime_error(std::string("unexpected CSI final ") + bytes[i]);
     }
     return i + 1;
@@ -91,11 +120,15 @@ class ModelTerminal {
     EraseAround(column_);
     if (width == 2) EraseAround(column_ + 1);
     cells_[Index(column_, row_)] = character;
+    fills_[Index(column_, row_)] = reverse_ ? foreground_ : -1;
     if (width == 2) cells_[Index(column_ + 1, row_)] = "";
     column_ = std::min(kColumns, column_ + width);
   }
 
   std::array<std::string, kColumns * kRows> cells_;
+  std::array<int, kColumns * kRows> fills_;
+  bool reverse_ = false;
+  int foreground_ = 7;
   int column_ = 1;
   int row_ = 1;
 };

@@ -20,7 +20,7 @@ struct RenderCase {
   std::function<void(EmulatedConsole&)> before;  // what the terminal shows
   std::function<void(EmulatedConsole&)> after;   // what it should show
   std::string expected;                          // the output, without the final cursor position
-  bool ambiguousWide = false;
+  ScreenKind kind = ScreenKind::Narrow;
   int columns = 80;
   int rows = 25;
 };
@@ -53,7 +53,21 @@ const RenderCase kCases[] = {
      [](auto& c) { At(c, 10, 1, "\x95\x95", false); },
      "\x1b[1;10H" + kWhite + "\u2500\x1b[11G\u2500\x1b[12G"},
     {"GraphicAsAsciiWhenAmbiguousIsWide", [](auto&) {},
-     [](auto& c) { At(c, 10, 1, "\x9c\x95", false); }, "\x1b[1;10H" + kWhite + "+-", true},
+     [](auto& c) { At(c, 10, 1, "\x9c\x95", false); }, "\x1b[1;10H" + kWhite + "+-",
+     ScreenKind::WideSafe},
+    {"KeysAsBlanksInTheirColourWhenWideSafe", [](auto&) {},
+     [](auto& c) {
+       At(c, 2, 2, "\x8a\x8e", false);
+       c.SetTextColor(5);
+       c.WriteText("\x8e", false);
+     },
+     "\x1b[2;2H" + kWhite + " \x1b[0;7;97;40m \x1b[0;7;95;40m ", ScreenKind::WideSafe},
+    {"ReversedFullBlockIsDarkWhenWideSafe", [](auto&) {},
+     [](auto& c) {
+       c.SetReverse(1);
+       At(c, 1, 1, "\x87", false);
+     },
+     "\x1b[1;1H" + kWhite + " ", ScreenKind::WideSafe},
     {"WideKanji", [](auto&) {},
      [](auto& c) {
        At(c, 1, 1,
@@ -90,7 +104,7 @@ const RenderCase kCases[] = {
        c.SetVerticalLine(1);
        At(c, 1, 1, " ");
      },
-     "\x1b[1;1H" + kWhite + "|", true},
+     "\x1b[1;1H" + kWhite + "|", ScreenKind::WideSafe},
     {"VerticalLineOverCharacterKeepsCharacter", [](auto&) {},
      [](auto& c) {
        c.SetVerticalLine(1);
@@ -104,7 +118,7 @@ const RenderCase kCases[] = {
        At(c, 40, 2, "\x82\xa0");
        At(c, 39, 3, "ab");
      },
-     "\x1b[2;40H" + kWhite + " \x1b[3;39Hab", false, 40, 10},
+     "\x1b[2;40H" + kWhite + " \x1b[3;39Hab", ScreenKind::Narrow, 40, 10},
 };
 
 class Renderer : public testing::TestWithParam<RenderCase> {};
@@ -116,7 +130,7 @@ TEST_P(Renderer, WritesOnlyChangedCells) {
   test.before(before);
   test.before(after);
   test.after(after);
-  CellGlyphs glyphs(test.ambiguousWide);
+  CellGlyphs glyphs(test.kind);
   TerminalRenderer renderer(glyphs, ColorDepth::Ansi16);
   renderer.SetTerminalSize(test.columns, test.rows);
   // The cursor is parked outside every terminal, so no final position is added.
@@ -133,7 +147,7 @@ TEST(Renderer, FirstFrameClearsAndWritesEveryVisibleCell) {
   TerminalRenderer renderer(glyphs, ColorDepth::Ansi16);
   renderer.SetTerminalSize(100, 40);
   const std::string out = renderer.Render(nullptr, console.Screen(), 3, 1);
-  std::string expected = "\x1b[0m\x1b[2J\x1b[1;1H" + kWhite + "hi" + std::string(78, ' ');
+  std::string expected = "\x1b[0;40m\x1b[2J\x1b[1;1H" + kWhite + "hi" + std::string(78, ' ');
   for (int row = 2; row <= 25; ++row)
     expected += "\x1b[" + std::to_string(row) + ";1H" + std::string(80, ' ');
   expected += "\x1b[1;3H";
