@@ -51,6 +51,7 @@ main() {
     python3-mido
     dpkg-dev file
     tmux
+    xvfb xterm x11-utils x11-apps fonts-dejavu-core
     pulseaudio pulseaudio-utils
     sox
     time
