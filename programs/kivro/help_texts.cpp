@@ -46,6 +46,14 @@ Environment:
   TERM       "dumb", empty or unset: as without a terminal, a plain log
              on standard output instead of the full screen
   COLORTERM  "truecolor" or "24bit": 24-bit colours
+  KIVRO_AMBIGUOUS
+             how wide the terminal draws East Asian ambiguous characters
+             (lines, blocks): "narrow" gives the PC-9801's own glyphs,
+             "wide" the wide-safe screen (ASCII frames, keys as blanks in
+             their colour), right in every terminal. Unset or "probe": the
+             terminal is asked; no answer, or a narrow one from tmux or
+             screen in a Chinese, Japanese or Korean locale (the terminal
+             outside may be wide), gives the wide-safe screen
   The sound library reads its own (PULSE_SERVER and the like).
 
 Without a terminal (a pipe, cron) kivro writes a plain log of the

@@ -29,7 +29,8 @@ expect_answer() {
 
 for help in --help -h; do
   expect_answer "$kivro" $help "Usage: kivro SCORE" "SCORE.MML" "SCORE.MDT" "as typed" \
-    "ESC" "Ctrl-C" "Exit codes:" "TERM" "COLORTERM"
+    "ESC" "Ctrl-C" "Exit codes:" "TERM" "COLORTERM" \
+    "KIVRO_AMBIGUOUS" '"narrow"' '"wide"' '"probe"'
   expect_answer "$octflip" $help "Usage: octflip" "CR LF" "Exit codes:"
 done
 expect_answer "$kivro" --version "kivro 1.1"

@@ -3,6 +3,8 @@
 // the renderer may send (CUP, CHA, ED 2, SGR, EL) and draws UTF-8 characters
 // as wide as glibc says, with autowrap off. A two-column character covers the
 // cell after it; writing over either half erases the other, as terminals do.
+// Of SGR it keeps reverse video and the foreground, to tell which cells are
+// filled with a colour.
 
 #include <algorithm>
 #include <array>
