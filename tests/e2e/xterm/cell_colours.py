@@ -5,7 +5,12 @@ Usage: cell_colours.py SHOT.xwd CELL_WIDTH CELL_HEIGHT COLUMN,ROW ...
 For each cell (counted from 1) prints one line: the column, the row, the
 class of its middle pixel and how many of its pixels are of each class
 (black, white, magenta, cyan, other), e.g. "28 3 magenta black=0 white=0
-magenta=120 cyan=0 other=0". `to_ppm` writes the shot as a PPM file.
+magenta=120 cyan=0 other=0".
+`cell_colours.py map SHOT.xwd CELL_WIDTH CELL_HEIGHT COLUMNS ROW...` prints
+those rows of the screen as a map, one letter a cell: its most frequent colour other than
+black (w white, m magenta, c cyan, o other), upper-case when it fills more
+than half the cell, "." for an all-black cell.
+`cell_colours.py to_ppm SHOT.xwd OUT.ppm` writes the shot as a PPM file.
 """
 import struct
 import sys
@@ -43,7 +48,35 @@ def classify(r, g, b):
     return "other"
 
 
+def cell_counts(rgb, cell_w, cell_h, column, row):
+    left, top = (column - 1) * cell_w, (row - 1) * cell_h
+    counts = dict.fromkeys(("black", "white", "magenta", "cyan", "other"), 0)
+    for y in range(top, top + cell_h):
+        for x in range(left, left + cell_w):
+            counts[classify(*rgb(x, y))] += 1
+    return counts
+
+
+def print_map(rgb, cell_w, cell_h, columns, rows):
+    for row in rows:
+        line = ""
+        for column in range(1, columns + 1):
+            counts = cell_counts(rgb, cell_w, cell_h, column, row)
+            colour = max((k for k in counts if k != "black"), key=lambda k: counts[k])
+            if counts[colour] == 0:
+                line += "."
+                continue
+            letter = colour[0]
+            line += letter.upper() if 2 * counts[colour] > cell_w * cell_h else letter
+        print(f"{row:2} |{line}|")
+
+
 def main(argv):
+    if argv[1] == "map":
+        _, rgb = read_xwd(argv[2])[1:]
+        cell_w, cell_h, columns = (int(n) for n in argv[3:6])
+        print_map(rgb, cell_w, cell_h, columns, [int(n) for n in argv[6:]])
+        return
     if argv[1] == "to_ppm":
         width, height, rgb = read_xwd(argv[2])
         with open(argv[3], "wb") as out:
@@ -54,12 +87,8 @@ def main(argv):
     cell_w, cell_h = int(argv[2]), int(argv[3])
     for cell in argv[4:]:
         column, row = (int(n) for n in cell.split(","))
-        left, top = (column - 1) * cell_w, (row - 1) * cell_h
-        counts = dict.fromkeys(("black", "white", "magenta", "cyan", "other"), 0)
-        for y in range(top, top + cell_h):
-            for x in range(left, left + cell_w):
-                counts[classify(*rgb(x, y))] += 1
-        middle = classify(*rgb(left + cell_w // 2, top + cell_h // 2))
+        counts = cell_counts(rgb, cell_w, cell_h, column, row)
+        middle = classify(*rgb((column - 1) * cell_w + cell_w // 2, (row - 1) * cell_h + cell_h // 2))
         print(column, row, middle, " ".join(f"{k}={v}" for k, v in counts.items()))
 
 

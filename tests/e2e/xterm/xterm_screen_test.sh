@@ -78,6 +78,10 @@ for _ in $(seq 60); do
 done
 [ "$(middle "$seen" 28 3)" = magenta ] || fail "the lit key (28, 3) is not magenta: $seen"
 if [ -n "${KIVRO_SHOTS_DIR:-}" ]; then cp "$work/playing.xwd" "$KIVRO_SHOTS_DIR/xterm-$mode.xwd"; fi
+# What xterm showed, rows 1..9 and 25..26 of the window's 100 columns, for
+# the log (w white, m magenta, c cyan; upper-case: the cell filled).
+echo "xterm $mode while playing:"
+python3 "$here/cell_colours.py" map "$work/playing.xwd" "$cell_w" "$cell_h" 100 $(seq 9) 25 26
 
 outside=(81,1 100,3 90,25 1,26 100,30)
 seen=$(cells playing 27,3 25,2 23,2 1,3 58,3 59,3 80,3 80,8 40,8 81,3 "${outside[@]}")
