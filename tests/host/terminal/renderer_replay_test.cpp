@@ -9,6 +9,7 @@
 
 #include "console/emulated_console.h"
 #include "host/terminal/cell_glyphs.h"
+#include "host/terminal/sgr.h"
 #include "host/terminal/single_byte_glyphs.h"
 #include "host/terminal/terminal_renderer.h"
 #include "tests/host/terminal/model_terminal.h"
@@ -24,8 +25,17 @@ std::string Expected(const TextScreen& screen, CellGlyphs& glyphs, int column, i
     return glyphs.Double(lead.byte, lead.trail).terminalColumns == 2 ? "" : " ";
   }
   if (cell.kind == CellKind::DoubleLead) return glyphs.Double(cell.byte, cell.trail).utf8;
-  if (cell.attributes.verticalLine && IsBlankGlyph(cell.byte)) return "\u2502";
+  if (cell.attributes.verticalLine && IsBlankGlyph(cell.byte))
+    return glyphs.Kind() == ScreenKind::WideSafe ? "|" : "\u2502";
   return std::string(glyphs.Single(cell.byte));
+}
+
+// The colour the cell is filled with (-1: black): reverse video, turned over
+// for a block the wide-safe screen fills.
+int ExpectedFill(const TextScreen& screen, const CellGlyphs& glyphs, int column, int row) {
+  const Cell& cell = screen.At(column, row);
+  const bool filled = cell.kind == CellKind::Single && glyphs.Fills(cell.byte);
+  return cell.attributes.reverse != filled ? AnsiColor(cell.attributes.color) : -1;
 }
 
 // Byte strings the program could write: text, kanji, graphic bytes, control
@@ -49,10 +59,12 @@ const std::vector<std::pair<std::string, bool>> kPieces = {
     {"\xe8\xe9\xea", false},
 };
 
-TEST(RendererReplay, ModelTerminalMatchesEveryFrame) {
+class RendererReplay : public testing::TestWithParam<ScreenKind> {};
+
+TEST_P(RendererReplay, ModelTerminalMatchesEveryFrame) {
   std::mt19937 random(20261220);
   EmulatedConsole console;
-  CellGlyphs glyphs;
+  CellGlyphs glyphs(GetParam());
   TerminalRenderer renderer(glyphs, ColorDepth::Ansi16);
   test::ModelTerminal terminal;
   TextScreen shown = console.Screen();
@@ -67,6 +79,7 @@ TEST(RendererReplay, ModelTerminalMatchesEveryFrame) {
     } else if (choice < 30) {
       console.SetTextColor(static_cast<std::uint16_t>(random() % 16));
       console.SetVerticalLine(random() % 4 == 0);
+      console.SetReverse(random() % 4 == 0);
     } else {
       const auto& [bytes, kanji] = kPieces[random() % kPieces.size()];
       console.WriteText(bytes, kanji);
@@ -77,10 +90,19 @@ TEST(RendererReplay, ModelTerminalMatchesEveryFrame) {
       for (int column = 1; column <= TextScreen::kColumns; ++column) {
         ASSERT_EQ(terminal.At(column, row), Expected(shown, glyphs, column, row))
             << "step " << step << ", column " << column << ", row " << row;
+        if (shown.At(column, row).kind == CellKind::DoubleTrail) continue;
+        ASSERT_EQ(terminal.Fill(column, row), ExpectedFill(shown, glyphs, column, row))
+            << "step " << step << ", column " << column << ", row " << row;
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothScreens, RendererReplay,
+                         testing::Values(ScreenKind::Narrow, ScreenKind::WideSafe),
+                         [](const testing::TestParamInfo<ScreenKind>& kind) {
+                           return kind.param == ScreenKind::Narrow ? "Narrow" : "WideSafe";
+                         });
 
 }  // namespace
 }  // namespace kivro
