@@ -50,7 +50,14 @@ class WideSafeScreenTest : public PanelTest {
     TerminalRenderer renderer(glyphs, ColorDepth::Ansi16);
     ModelTerminal terminal;
     terminal.Feed(renderer.Render(nullptr, Screen(), 1, 1));
-    std::string characters = "characters\n", fills = "fills (ANSI colour of a filled cell)\n";
+    std::string ruler = "    ";
+    for (int column = 1; column <= ModelTerminal::kColumns; ++column)
+      ruler += column % 10 == 0  ? static_cast<char>('0' + column / 10 % 10)
+               : column % 5 == 0 ? '+'
+                                 : '.';
+    std::string characters = "characters\n" + ruler + "\n";
+    std::string fills =
+        "fills (ANSI colour of a cell filled by reverse video, . for black)\n" + ruler + "\n";
     for (int row = 1; row <= lastRow; ++row) {
       std::string label = std::to_string(row);
       label.insert(0, 2 - label.size(), ' ');
