@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fails when an include goes against programs -> host -> core: the core
 # includes nothing under host/ or programs/ (it knows nothing of Linux), the
-# host nothing under programs/; only the programs bind the two halves.
+# host nothing under programs/; only the programs bind the two halves. web/,
+# the browser's host, includes no program, and nothing outside it includes it.
 # Argument: the source root (default: this checkout).
 set -uo pipefail
 root=${1:-"$(dirname "$0")/.."}
@@ -22,4 +23,6 @@ forbid() {
 }
 forbid "$core" "host|programs" "the core includes the host or a program"
 forbid host programs "the host includes a program"
+forbid web programs "the browser's host includes a program"
+forbid "$core host programs" web "only the browser's host includes web/"
 exit $found

@@ -48,7 +48,7 @@ main() {
     libgtest-dev libgmock-dev libbenchmark-dev
     libpulse-dev
     libsndfile1-dev
-    python3-mido
+    python3 python3-mido
     dpkg-dev file
     tmux
     pulseaudio pulseaudio-utils
