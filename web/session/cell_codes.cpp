@@ -1,6 +1,11 @@
 #include "web/session/cell_codes.h"
 
+#include "host/terminal/single_byte_glyphs.h"
+
 namespace kivro::web {
+namespace {
+constexpr std::uint32_t kVerticalLine = 0x2502;
+}
 
 std::uint32_t GlyphCodePoint(std::string_view utf8) {
   if (utf8.empty()) return 0;
@@ -20,7 +25,12 @@ void EncodeScreen(const TextScreen& screen, CellGlyphs& glyphs, ScreenCodes& out
       std::uint8_t kind = 0;
       std::uint32_t point = 0;
       switch (cell.kind) {
-        case CellKind::Single: point = GlyphCodePoint(glyphs.Single(cell.byte)); break;
+        case CellKind::Single:
+          // As the terminal renderer draws it: the line in a blank cell.
+          point = cell.attributes.verticalLine && IsBlankGlyph(cell.byte)
+                      ? kVerticalLine
+                      : GlyphCodePoint(glyphs.Single(cell.byte));
+          break;
         case CellKind::DoubleLead: {
           const DoubleGlyph& glyph = glyphs.Double(cell.byte, cell.trail);
           kind = glyph.terminalColumns == 2 ? 1 : 2;

@@ -6,7 +6,8 @@
 //     a blank after it, as the terminal shows it, 3 the trail cell),
 //   3 colour 0..15 in bits 0..3, then blink, reverse, underline, vertical line,
 //   4..7 the glyph's Unicode code point, little-endian (0 in a trail cell),
-// the glyph being the terminal's choice (the character ROM's pictures, CP932).
+// the glyph being the terminal's choice (the character ROM's pictures, CP932,
+// the vertical line drawn in a blank cell).
 // Pure.
 
 #include <array>
