@@ -1,39 +1,7 @@
-// What every browser test needs: a static server on 127.0.0.1 at a free
-// port (the site, and the native reference's files under /reference/), and
-// headless Chromium on the system, driven by puppeteer-core.
+// What every browser test needs: headless Chromium on the system, driven
+// by puppeteer-core, and the page open in it.
 import fs from 'node:fs';
-import http from 'node:http';
-import path from 'node:path';
 import puppeteer from 'puppeteer-core';
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.mml': 'application/octet-stream',
-};
-
-// Serves `site` at / and `reference` at /reference/.
-export async function startServer(site, reference) {
-  const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    let root = site;
-    let file = decodeURIComponent(url.pathname);
-    if (file.startsWith('/reference/')) {
-      root = reference;
-      file = file.slice('/reference'.length);
-    }
-    if (file.endsWith('/')) file += 'index.html';
-    const full = path.join(root, path.normalize(file));
-    if (!full.startsWith(root) || !fs.existsSync(full) || !fs.statSync(full).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': TYPES[path.extname(full)] || 'application/octet-stream' });
-    fs.createReadStream(full).pipe(response);
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, origin: `http://127.0.0.1:${server.address().port}` };
-}
 
 function chromiumPath() {
   for (const candidate of [process.env.KIVRO_CHROMIUM, '/usr/lib/chromium/chromium-headless-shell',

@@ -13,7 +13,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launchBrowser, openPage, startServer } from './browser.mjs';
+import { startServer } from '../serve.mjs';
+import { launchBrowser, openPage } from './browser.mjs';
 
 const DEMOS = ['sakura', 'hotaru', 'kanki'];
 const OFFLINE_RATE = 48000;
@@ -195,7 +196,7 @@ async function files(page, tool, source, work, failures) {
 
 const settings = options();
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kivro-web-'));
-const { server, origin } = await startServer(path.resolve(settings.site), work);
+const { server, origin } = await startServer(settings.site, 0, { reference: work });
 const browser = await launchBrowser();
 const failures = [];
 try {
