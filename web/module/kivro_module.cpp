@@ -45,7 +45,8 @@ EMSCRIPTEN_KEEPALIVE int kivro_load(int rate, int scoreSize) {
 // ending there. Returns the exit code.
 EMSCRIPTEN_KEEPALIVE int kivro_interrupt(int kind, double frame, int key) {
   kivro::web::PlannedInput input;
-  input.kind = kind == 1 ? kivro::web::PlannedInput::Kind::Break : kivro::web::PlannedInput::Kind::Key;
+  input.kind =
+      kind == 1 ? kivro::web::PlannedInput::Kind::Break : kivro::web::PlannedInput::Kind::Key;
   input.frame = static_cast<std::int64_t>(frame);
   input.key = static_cast<std::uint8_t>(key);
   return Session().Interrupt(input);

@@ -13,7 +13,8 @@ std::uint32_t GlyphCodePoint(std::string_view utf8) {
   const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
   if (static_cast<int>(utf8.size()) < length) return 0xFFFD;
   std::uint32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
-  for (int i = 1; i < length; ++i) point = point << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+  for (int i = 1; i < length; ++i)
+    point = point << 6 | (static_cast<unsigned char>(utf8[i]) & 0x3F);
   return point;
 }
 

@@ -28,8 +28,8 @@ class Performance::Devices : public Speaker, public Clock, public Keyboard, publ
       const std::int64_t end = Tones().Now() + std::int64_t{ms} * performance_.rate_ / 1000;
       if (end >= input_->frame) {
         const std::int64_t frames = input_->frame - Tones().Now();
-        const auto partial = static_cast<std::uint16_t>(
-            (frames * 1000 + performance_.rate_ - 1) / performance_.rate_);
+        const auto partial = static_cast<std::uint16_t>((frames * 1000 + performance_.rate_ - 1) /
+                                                        performance_.rate_);
         Tones().Wait(partial);
         BreakDue();
         return;
@@ -71,9 +71,9 @@ class Performance::Devices : public Speaker, public Clock, public Keyboard, publ
 
 Performance::Performance(int rate, std::string_view scoreBytes, std::string_view hostName,
                          std::optional<PlannedInput> input)
-    : rate_(rate),
-      scheduler_(std::make_unique<ToneScheduler>(
-          rate, [this](const ToneEvent& event) { tones_.push_back(event); })) {
+    : rate_(rate), scheduler_(std::make_unique<ToneScheduler>(rate, [this](const ToneEvent& event) {
+        tones_.push_back(event);
+      })) {
   ResetRunWideRecords();
   MemoryDos dos(scoreBytes, hostName);
   EmulatedConsole console;

@@ -30,6 +30,7 @@ export class ScorePlayer {
   }
 
   async play(bytes, name) {
+    this.timing = { requested: performance.now() };
     const context = await this.ensureContext();
     if (this.node) this.node.port.postMessage({ cut: true });
     this.halt();
@@ -63,7 +64,11 @@ export class ScorePlayer {
     if (report.synced !== undefined) return;
     this.played = report.played;
     this.workletEnded = report.ended;
-    if (report.filled > 0) this.anchor = { scoreFrame: report.scoreFrame, contextFrame: report.contextFrame };
+    if (report.filled <= 0) return;
+    const first = !this.anchor;
+    this.anchor = { scoreFrame: report.scoreFrame, contextFrame: report.contextFrame };
+    const now = performance.now();
+    if (first) this.timing.firstSoundHeard = this.heardTimeOf(0, now);
   }
 
   feed() {
