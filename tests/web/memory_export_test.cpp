@@ -54,7 +54,8 @@ class ExportFolder {
     WriteFile(folder_ / "out" / scoreName, scoreBytes);
     std::string command = "cd '" + (folder_ / "out").string() + "' && '" KIVRO_EXPORT_PROGRAM "'";
     for (const std::string& word : options) command += " '" + word + "'";
-    command += " -- '" + scoreName + "' >../stdout 2>../stderr";
+    // Standard input is the score too, for the name "-".
+    command += " -- '" + scoreName + "' <'" + scoreName + "' >../stdout 2>../stderr";
     const int status = std::system(command.c_str());
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -140,6 +141,11 @@ TEST(MemoryExport, Utf8ScoreWithLfLineEndsGivesTheProgramsBytes) {
   const std::string score = AsUtf8WithLf(Demo("sakura.mml"));
   ASSERT_NE(score.find("\xE3"), std::string::npos) << "no kana to convert";
   for (const OptionSet& set : OptionSets()) ExpectSameAsProgram(folder, score, "さくら.mml", set);
+}
+
+TEST(MemoryExport, ScoreNamedDashIsReadAsFromStandardInput) {
+  ExportFolder folder;
+  ExpectSameAsProgram(folder, Demo("kanki.mml"), "-", {{"-o", "song.mid"}, "song.mid"});
 }
 
 // The program's refusals come back as its messages, and no bytes.

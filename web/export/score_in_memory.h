@@ -23,6 +23,8 @@ class ScoreInMemory : public DosSystem {
   std::optional<Text> CurrentDirectory(char driveLetter) override;
   std::unique_ptr<DosFile> OpenForReading(const Text& name) override;
   std::unique_ptr<DosFile> OpenAsTyped(const Text& typedName) override;
+  // A score named "-" is the program's standard input: these bytes too.
+  std::unique_ptr<DosFile> OpenStandardInput() override { return Open(); }
   std::size_t DirectoryLimit() const override { return 255; }
 
  private:
