@@ -122,9 +122,10 @@ TEST(Cp932Table, EveryScalarValueToCp932AsGlibc) {
 
 // Random strings of pieces near the edges of both encodings: CP932 leads
 // and trails, bytes that are never characters, UTF-8 cut short, overlong,
-// surrogates, past U+10FFFF, tag characters, characters CP932 lacks.
+// surrogates, past U+10FFFF (the old five- and six-byte forms, which glibc
+// passes from UTF-8 to UTF-8), tag characters, characters CP932 lacks.
 std::string RandomText(std::mt19937& random) {
-  static const std::array<std::string, 24> kPieces{"a",
+  static const std::array<std::string, 30> kPieces{"a",
                                                    "\x81",
                                                    "\x82\xA0",
                                                    "\x87\x40",
@@ -142,6 +143,12 @@ std::string RandomText(std::mt19937& random) {
                                                    "\xC0\xAF",
                                                    "\xED\xA0\x80",
                                                    "\xF4\x90\x80\x80",
+                                                   "\xF5\x80\x80\x80",
+                                                   "\xF8\x88\x80\x80\x80",
+                                                   "\xF8\x87\xBF\xBF\xBF",
+                                                   "\xFC\x84\x80\x80\x80\x80",
+                                                   "\xFD\xBF\xBF\xBF\xBF\xBF",
+                                                   "\xFE",
                                                    "\xF3\xA0\x80\x81",
                                                    "\xF0\x9F\x8E\xB5",
                                                    "\xC2\xA5",
@@ -164,9 +171,6 @@ TEST(Cp932Table, RandomTextsConvertAsGlibcInEveryPair) {
     GlibcConverter glibc(to, from);
     for (int k = 0; k < 20000; ++k) {
       const std::string text = RandomText(random);
-      // glibc's UTF-8 to UTF-8 passes code points past U+10FFFF through;
-      // the table's UTF-8 is Unicode's, and the browser has no UTF-8 to UTF-8 conversion.
-      if (std::string_view(to) == "UTF-8" && text.find("\xF4\x90") != std::string::npos) continue;
       ASSERT_EQ(table.Convert(text), glibc.Convert(text))
           << from << " to " << to << ": " << Hex(text);
     }

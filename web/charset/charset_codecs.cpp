@@ -73,28 +73,46 @@ Decoded DecodeUtf8(std::string_view bytes) {
   return {length, codePoint};
 }
 
+// The old UTF-8: two to six bytes, the shortest form only, no surrogates.
+Decoded DecodeOldUtf8(std::string_view bytes) {
+  const auto lead = static_cast<std::uint8_t>(bytes[0]);
+  if (lead < 0x80) return {1, lead};
+  std::size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  if (lead >= 0xF0 && lead <= 0xF7) length = 4;
+  if (lead >= 0xF8 && lead <= 0xFB) length = 5;
+  if (lead >= 0xFC && lead <= 0xFD) length = 6;
+  if (length == 0 || bytes.size() < length) return kNoCharacter;
+  char32_t codePoint = lead & (0x7Fu >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<std::uint8_t>(bytes[k]);
+    if (next < 0x80 || next > 0xBF) return kNoCharacter;
+    codePoint = codePoint << 6 | (next & 0x3Fu);
+  }
+  const bool overlong = length > 2 && codePoint >> (5 * length - 4) == 0;
+  if (overlong || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) return kNoCharacter;
+  return {length, codePoint};
+}
+
 bool EncodeUtf8(char32_t codePoint, std::string& out) {
-  const auto byte = [](char32_t bits) { return static_cast<char>(bits); };
   if (codePoint < 0x80) {
-    out += byte(codePoint);
-  } else if (codePoint < 0x800) {
-    out += byte(0xC0 | codePoint >> 6);
-    out += byte(0x80 | (codePoint & 0x3F));
-  } else if (codePoint < 0x10000) {
-    out += byte(0xE0 | codePoint >> 12);
-    out += byte(0x80 | (codePoint >> 6 & 0x3F));
-    out += byte(0x80 | (codePoint & 0x3F));
-  } else {
-    out += byte(0xF0 | codePoint >> 18);
-    out += byte(0x80 | (codePoint >> 12 & 0x3F));
-    out += byte(0x80 | (codePoint >> 6 & 0x3F));
-    out += byte(0x80 | (codePoint & 0x3F));
+    out += static_cast<char>(codePoint);
+    return true;
+  }
+  std::size_t length = 2;
+  while (length < 6 && codePoint >> (5 * length + 1) != 0) ++length;
+  const auto lead = static_cast<char32_t>(0xFF00u >> length & 0xFFu);
+  out += static_cast<char>(lead | codePoint >> (6 * (length - 1)));
+  for (std::size_t k = length - 1; k > 0; --k) {
+    out += static_cast<char>(0x80 | (codePoint >> (6 * (k - 1)) & 0x3F));
   }
   return true;
 }
 
 constexpr Codec kCp932{DecodeCp932, EncodeCp932};
 constexpr Codec kUtf8{DecodeUtf8, EncodeUtf8};
+constexpr Codec kOldUtf8{DecodeOldUtf8, EncodeUtf8};
 
 struct NamedCodec {
   std::string_view name;
@@ -123,6 +141,12 @@ const Codec* FindCodec(std::string_view name) {
     if (SameName(entry.name, name)) return entry.codec;
   }
   return nullptr;
+}
+
+const Codec* FindSourceCodec(std::string_view from, std::string_view to) {
+  const Codec* source = FindCodec(from);
+  if (source == &kUtf8 && FindCodec(to) == &kUtf8) return &kOldUtf8;
+  return source;
 }
 
 }  // namespace kivro::charset

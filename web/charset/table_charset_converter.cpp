@@ -11,8 +11,7 @@ namespace {
 
 using charset::Codec;
 
-const Codec& Find(const char* name) {
-  const Codec* codec = charset::FindCodec(name);
+const Codec& Known(const Codec* codec, const char* name) {
   if (codec == nullptr) throw std::runtime_error(std::string("no table for the charset ") + name);
   return *codec;
 }
@@ -27,7 +26,8 @@ const Codec& Source(void* measurer) { return *static_cast<const Codec*>(measurer
 // converter_ is the target's codec; measurer_, which finds where a source
 // character ends, the source's.
 CharsetConverter::CharsetConverter(const char* to, const char* from)
-    : converter_(Handle(Find(to))), measurer_(Handle(Find(from))) {}
+    : converter_(Handle(Known(charset::FindCodec(to), to))),
+      measurer_(Handle(Known(charset::FindSourceCodec(from, to), from))) {}
 
 CharsetConverter::~CharsetConverter() = default;
 
