@@ -3,10 +3,12 @@
 // travel as doubles (exact up to 2^53). One session per module.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "web/export/memory_export.h"
 #include "web/session/web_session.h"
 
 namespace {
@@ -19,6 +21,11 @@ kivro::web::WebSession& Session() {
 std::vector<std::uint8_t>& Inbox() {
   static std::vector<std::uint8_t> inbox;
   return inbox;
+}
+
+kivro::web::ExportResult& Exported() {
+  static kivro::web::ExportResult exported;
+  return exported;
 }
 
 }  // namespace
@@ -79,5 +86,28 @@ EMSCRIPTEN_KEEPALIVE double kivro_screen_frame(int index) {
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* kivro_screen_cells(int index) {
   return Session().ScreenCodesAt(static_cast<std::size_t>(index)).data();
 }
+
+// The inbox holds the score's bytes, its name, then kivro-export's option
+// words, each ended by a zero byte: exports it in memory. Returns 1 when
+// kivro-export would have succeeded.
+EMSCRIPTEN_KEEPALIVE int kivro_export(int scoreSize, int nameSize) {
+  const std::string in(Inbox().begin(), Inbox().end());
+  const auto score = static_cast<std::size_t>(scoreSize);
+  const auto name = static_cast<std::size_t>(nameSize);
+  std::vector<std::string> options;
+  for (std::size_t at = score + name; at < in.size();) {
+    const std::size_t end = std::min(in.find('\0', at), in.size());
+    options.push_back(in.substr(at, end - at));
+    at = end + 1;
+  }
+  Exported() = kivro::web::ExportToMemory(std::string_view(in).substr(0, score),
+                                          std::string_view(in).substr(score, name), options);
+  return Exported().ok ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kivro_export_bytes() { return Exported().bytes.data(); }
+EMSCRIPTEN_KEEPALIVE int kivro_export_size() { return static_cast<int>(Exported().bytes.size()); }
+EMSCRIPTEN_KEEPALIVE const char* kivro_export_name() { return Exported().fileName.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* kivro_export_message() { return Exported().message.c_str(); }
 
 }  // extern "C"

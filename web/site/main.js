@@ -56,6 +56,28 @@ function report(error) {
   $('status').textContent = `error: ${error.message}`;
 }
 
+// kivro-export's output, made in the module, saved as a download.
+function exportScore(extension) {
+  const base = score.name.replace(/\.[^.]*$/, '');
+  const options = extension === '.txt' ? ['--events', '-o', `${base}.txt`] : ['-o', `${base}${extension}`];
+  const result = module.exportScore(score.bytes, score.name, options);
+  if (!result.ok) throw new Error(result.message.trim() || 'the export failed');
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([result.bytes]));
+  link.download = result.fileName;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+for (const button of document.querySelectorAll('[data-export]')) {
+  button.addEventListener('click', () => {
+    try {
+      if (score) exportScore(button.dataset.export);
+    } catch (error) {
+      report(error);
+    }
+  });
+}
+
 $('demos').addEventListener('change', () => chooseUrl($('demos').value).catch(report));
 $('file').addEventListener('change', () => {
   if ($('file').files.length) chooseFile($('file').files[0]).catch(report);

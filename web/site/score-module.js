@@ -35,6 +35,37 @@ export class ScoreModule {
     return this.m.HEAPF32.slice(at, at + frames);
   }
 
+  // kivro-export's output of the score for its option words `options`:
+  // { ok, bytes, fileName, message }.
+  exportScore(bytes, name, options) {
+    const encoder = new TextEncoder();
+    const nameBytes = encoder.encode(name);
+    const words = options.map((word) => encoder.encode(`${word}\0`));
+    const size = bytes.length + nameBytes.length + words.reduce((sum, word) => sum + word.length, 0);
+    const at = this.m._kivro_inbox(size);
+    this.m.HEAPU8.set(bytes, at);
+    this.m.HEAPU8.set(nameBytes, at + bytes.length);
+    let next = at + bytes.length + nameBytes.length;
+    for (const word of words) {
+      this.m.HEAPU8.set(word, next);
+      next += word.length;
+    }
+    const ok = this.m._kivro_export(bytes.length, nameBytes.length) === 1;
+    const out = this.m._kivro_export_bytes();
+    return {
+      ok,
+      bytes: this.m.HEAPU8.slice(out, out + this.m._kivro_export_size()),
+      fileName: this.text(this.m._kivro_export_name()),
+      message: this.text(this.m._kivro_export_message()),
+    };
+  }
+
+  text(address) {
+    let end = address;
+    while (this.m.HEAPU8[end] !== 0) ++end;
+    return new TextDecoder().decode(this.m.HEAPU8.subarray(address, end));
+  }
+
   screenCount() { return this.m._kivro_screen_count(); }
   screenFrame(index) { return this.m._kivro_screen_frame(index); }
   screenCells(index) {

@@ -8,7 +8,8 @@
 // demo in real time: every screen drawn within one display frame of its
 // sound being heard), escape (ESC ends at the next note with the native end
 // screen), files (the file picker reads a UTF-8 LF score as its Shift-JIS
-// CR LF twin).
+// CR LF twin), exports (the export buttons download what kivro-export
+// writes for the same score, byte for byte).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -194,6 +195,36 @@ async function files(page, tool, source, work, failures) {
   }
 }
 
+async function downloaded(file, timeout) {
+  const deadline = Date.now() + timeout;
+  while (Date.now() < deadline) {
+    if (fs.existsSync(file)) return fs.readFileSync(file);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Error(`${path.basename(file)} was not downloaded`);
+}
+
+async function exports(browser, page, program, source, work, failures) {
+  const downloads = path.join(work, 'downloads');
+  const native = path.join(work, 'native');
+  fs.mkdirSync(downloads);
+  fs.mkdirSync(native);
+  fs.copyFileSync(path.join(source, 'examples', 'kanki.mml'), path.join(native, 'kanki.mml'));
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.select('#demos', 'scores/kanki.mml');
+  await page.waitForFunction(() => window.kivroPage.score && window.kivroPage.score.name === 'kanki.mml');
+  for (const [extension, words] of [['.wav', ['-o', 'kanki.wav']], ['.mid', ['-o', 'kanki.mid']],
+    ['.svg', ['-o', 'kanki.svg']], ['.txt', ['--events', '-o', 'kanki.txt']]]) {
+    execFileSync(program, ['kanki.mml', ...words], { cwd: native });
+    await page.click(`[data-export="${extension}"]`);
+    const bytes = await downloaded(path.join(downloads, `kanki${extension}`), 10000);
+    const expected = fs.readFileSync(path.join(native, `kanki${extension}`));
+    check(bytes.equals(expected), `kanki${extension}: ${bytes.length} bytes unlike kivro-export's ${expected.length}`, failures);
+    console.log(`kanki${extension}: ${bytes.length} bytes, as kivro-export writes them`);
+  }
+}
+
 const settings = options();
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kivro-web-'));
 const { server, origin } = await startServer(settings.site, 0, { reference: work });
@@ -207,6 +238,9 @@ try {
   else if (settings.group === 'realtime') await realtime(page, failures);
   else if (settings.group === 'escape') await escape(page, tool, source, work, failures);
   else if (settings.group === 'files') await files(page, tool, source, work, failures);
+  else if (settings.group === 'exports') {
+    await exports(browser, page, path.resolve(settings['export-program']), source, work, failures);
+  }
   else throw new Error(`no test group ${settings.group}`);
   for (const error of errors) failures.push(`page: ${error}`);
 } finally {
