@@ -20,7 +20,7 @@ window.addEventListener('resize', fitScreen);
 fitScreen();
 screen.draw(new Uint8Array(SCREEN_BYTES));
 // Blinking cells need redrawing while nothing else changes.
-setInterval(() => { if (screen.hasBlink && screen.cells) screen.draw(screen.cells); }, 133);
+setInterval(() => { if (screen.hasBlink && screen.cells) screen.draw(screen.cells, { whole: true }); }, 133);
 
 function choose(bytes, name) {
   score = { bytes, name };

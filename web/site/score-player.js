@@ -102,7 +102,8 @@ export class ScorePlayer {
   }
 
   showHeard(time) {
-    if (this.lastFrameTime !== null) this.stats.frameIntervals.push(time - this.lastFrameTime);
+    const interval = this.lastFrameTime === null ? Infinity : time - this.lastFrameTime;
+    if (this.lastFrameTime !== null) this.stats.frameIntervals.push(interval);
     this.lastFrameTime = time;
     this.feed();
     const heard = this.heardFrameAt(time);
@@ -114,7 +115,7 @@ export class ScorePlayer {
       this.stats.screens += 1;
       this.stats.worstLateMs = Math.max(this.stats.worstLateMs, lateMs);
       this.stats.earliestMs = Math.min(this.stats.earliestMs, lateMs);
-      this.stats.late.push(lateMs);
+      this.stats.late.push({ lateMs, frameMs: interval });
     }
     if (next !== this.shown) {
       this.shown = next;

@@ -25,6 +25,11 @@ const BOX = {
   0x256e: [0, 1, 1, 0], 0x2570: [1, 0, 0, 1], 0x256f: [1, 0, 1, 0],
 };
 
+function changed(previous, cells, at) {
+  for (let i = 0; i < CELL_BYTES; ++i) if (previous[at + i] !== cells[at + i]) return true;
+  return false;
+}
+
 export class ScreenCanvas {
   constructor(canvas) {
     this.canvas = canvas;
@@ -43,48 +48,58 @@ export class ScreenCanvas {
     this.canvas.height = cell * 2 * ROWS;
     this.canvas.style.width = `${(cell * COLUMNS) / ratio}px`;
     this.canvas.style.height = `${(cell * 2 * ROWS) / ratio}px`;
-    if (this.cells) this.draw(this.cells);
+    if (this.cells) this.draw(this.cells, { whole: true });
   }
 
-  draw(cells, now = performance.now()) {
+  // Draws `cells`: only the cells that changed since the last screen, unless
+  // `whole` (a new size, a blink phase).
+  draw(cells, { whole = false, now = performance.now() } = {}) {
+    const previous = this.cells;
     this.cells = cells;
     const g = this.context;
-    const w = this.cellWidth;
-    const h = w * 2;
-    const blinkOn = Math.floor(now / BLINK_MS) % 2 === 0;
-    this.hasBlink = false;
-    g.fillStyle = '#000';
-    g.fillRect(0, 0, this.canvas.width, this.canvas.height);
+    const h = this.cellWidth * 2;
+    this.blinkOn = Math.floor(now / BLINK_MS) % 2 === 0;
     g.textBaseline = 'middle';
     g.textAlign = 'center';
     g.font = `${Math.round(h * 0.8)}px monospace`;
+    if (whole || !previous) this.hasBlink = false;
     for (let row = 0; row < ROWS; ++row) {
       for (let column = 0; column < COLUMNS; ++column) {
         const at = (row * COLUMNS + column) * CELL_BYTES;
-        const kind = cells[at + 2];
-        if (kind === 3) continue;  // drawn with its lead cell
-        const look = cells[at + 3];
-        const point = cells[at + 4] | (cells[at + 5] << 8) | (cells[at + 6] << 16) | (cells[at + 7] << 24);
-        const span = kind === 0 ? 1 : 2;
-        const x = column * w;
-        const y = row * h;
-        const colour = colourOf(look);
-        const blink = (look & 0x10) !== 0;
-        const reverse = (look & 0x20) !== 0;
-        const underline = (look & 0x40) !== 0;
-        if (blink) this.hasBlink = true;
-        if (reverse) {
-          g.fillStyle = colour;
-          g.fillRect(x, y, w * span, h);
-        }
-        if (blink && !blinkOn) continue;
-        g.fillStyle = reverse ? '#000' : colour;
-        this.glyph(point, x, y, kind === 2 ? w : w * span, h);
-        if (underline) {
-          g.fillStyle = colour;
-          g.fillRect(x, y + h - Math.max(1, Math.round(h / 16)), w * span, Math.max(1, Math.round(h / 16)));
-        }
+        if (!whole && previous && !changed(previous, cells, at)) continue;
+        // A two-column character is drawn from its lead cell, over both.
+        if (cells[at + 2] === 3 && column > 0) this.drawCell(cells, row, column - 1);
+        else this.drawCell(cells, row, column);
+        if (cells[at + 2] === 1 || cells[at + 2] === 2) ++column;
       }
+    }
+  }
+
+  drawCell(cells, row, column) {
+    const g = this.context;
+    const w = this.cellWidth;
+    const h = w * 2;
+    const at = (row * COLUMNS + column) * CELL_BYTES;
+    const kind = cells[at + 2];
+    const look = cells[at + 3];
+    const point = cells[at + 4] | (cells[at + 5] << 8) | (cells[at + 6] << 16) | (cells[at + 7] << 24);
+    const span = kind === 1 || kind === 2 ? 2 : 1;
+    const x = column * w;
+    const y = row * h;
+    const colour = colourOf(look);
+    const blink = (look & 0x10) !== 0;
+    const reverse = (look & 0x20) !== 0;
+    const underline = (look & 0x40) !== 0;
+    if (blink) this.hasBlink = true;
+    g.fillStyle = reverse ? colour : '#000';
+    g.fillRect(x, y, w * span, h);
+    if (kind === 3 || (blink && !this.blinkOn)) return;
+    g.fillStyle = reverse ? '#000' : colour;
+    this.glyph(point, x, y, kind === 2 ? w : w * span, h);
+    if (underline) {
+      const thickness = Math.max(1, Math.round(h / 16));
+      g.fillStyle = colour;
+      g.fillRect(x, y + h - thickness, w * span, thickness);
     }
   }
 

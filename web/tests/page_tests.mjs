@@ -120,6 +120,12 @@ async function waitForState(page, states, timeout) {
   return page.$eval('#status', (element) => element.textContent);
 }
 
+// A screen is drawn in the first display frame that begins once its sound
+// is heard: later than its sound by less than that frame's interval (the
+// time since the frame before, in which it was not heard yet), never before
+// it. The slack is the audio timestamp's own jitter (0.3 ms measured).
+const STAMP_JITTER_MS = 0.5;
+
 async function realtime(page, failures) {
   await page.select('#demos', 'scores/kanki.mml');
   await page.waitForFunction(() => window.kivroPage.score && window.kivroPage.score.name === 'kanki.mml');
@@ -129,17 +135,23 @@ async function realtime(page, failures) {
     const { player } = window.kivroPage;
     const intervals = [...player.stats.frameIntervals].sort((a, b) => a - b);
     return {
-      screens: player.stats.screens, count: player.screenCount, worst: player.stats.worstLateMs,
-      earliest: player.stats.earliestMs, displayFrameMs: intervals[Math.floor(intervals.length / 2)],
-      slowFrames: intervals.filter((ms) => ms > 25).length, rate: player.rate,
+      screens: player.stats.screens, count: player.screenCount, late: player.stats.late,
+      displayFrameMs: intervals[Math.floor(intervals.length / 2)], longestFrameMs: intervals[intervals.length - 1],
+      rate: player.rate,
     };
   });
   check(state === 'ended', `the demo ${state}, not ended`, failures);
   check(stats.screens === stats.count, `${stats.screens} of ${stats.count} screens shown`, failures);
-  check(stats.earliest >= 0, `a screen was shown ${-stats.earliest} ms before its sound`, failures);
-  check(stats.worst <= stats.displayFrameMs + 0.5,
-    `a screen was shown ${stats.worst.toFixed(1)} ms after its sound (a display frame is ${stats.displayFrameMs.toFixed(1)} ms)`, failures);
-  console.log(`kanki at ${stats.rate} Hz: ${stats.screens} screens, each shown 0..${stats.worst.toFixed(1)} ms after its sound was heard; display frame ${stats.displayFrameMs.toFixed(1)} ms, ${stats.slowFrames} slow frames`);
+  let worst = 0;
+  stats.late.forEach(({ lateMs, frameMs }, index) => {
+    worst = Math.max(worst, lateMs);
+    check(lateMs >= 0, `screen ${index} was shown ${(-lateMs).toFixed(1)} ms before its sound`, failures);
+    check(lateMs <= frameMs + STAMP_JITTER_MS,
+      `screen ${index} was shown ${lateMs.toFixed(1)} ms after its sound, in a display frame of ${frameMs.toFixed(1)} ms`, failures);
+  });
+  console.log(`kanki at ${stats.rate} Hz: ${stats.screens} screens, each shown in the display frame its sound was`
+    + ` heard in, 0..${worst.toFixed(1)} ms after it; display frames ${stats.displayFrameMs.toFixed(1)} ms`
+    + ` (median), ${stats.longestFrameMs.toFixed(1)} ms at the longest`);
 }
 
 async function escape(page, tool, source, work, failures) {
