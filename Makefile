@@ -111,9 +111,10 @@ deps-web:
 	@bash scripts/install-deps.sh web
 
 web-site:
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DKIVRO_WERROR=ON \
-	  -DKIVRO_BUILD_TESTS=OFF -DKIVRO_BUILD_BENCH=OFF >/dev/null
-	@$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) -- --no-print-directory >$(WEB_BUILD)/build.log 2>&1 \
+	@mkdir -p $(WEB_BUILD)
+	@{ $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DKIVRO_WERROR=ON \
+	    -DKIVRO_BUILD_TESTS=OFF -DKIVRO_BUILD_BENCH=OFF \
+	  && $(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) -- --no-print-directory; } >$(WEB_BUILD)/build.log 2>&1 \
 	  || { cat $(WEB_BUILD)/build.log; exit 1; }
 
 web-serve: web
