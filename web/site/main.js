@@ -11,6 +11,7 @@ const player = new ScorePlayer(module, (cells) => screen.draw(cells), (state) =>
   $('status').textContent = state;
 });
 let score = null;  // { bytes, name }
+player.prepare().catch(report);
 
 function fitScreen() {
   const box = $('screen-box');

@@ -19,12 +19,18 @@ export class ScorePlayer {
     this.stats = null;
   }
 
-  // The audio context, made on the first click where the browser needs one.
-  async ensureContext() {
+  // The audio context and its worklet, made when the page opens (a browser
+  // that wants a gesture keeps the context suspended until Play).
+  prepare() {
     if (!this.context) {
       this.context = new AudioContext();
-      await this.context.audioWorklet.addModule('score-worklet.js');
+      this.worklet = this.context.audioWorklet.addModule('score-worklet.js');
     }
+    return this.worklet;
+  }
+
+  async ensureContext() {
+    await this.prepare();
     if (this.context.state !== 'running') await this.context.resume();
     return this.context;
   }

@@ -7,7 +7,7 @@
 // bit, and its screens the native screens, cell for cell), realtime (a whole
 // demo in real time: every screen drawn within one display frame of its
 // sound being heard), escape (ESC ends at the next note with the native end
-// screen), files (the file picker reads a UTF-8 LF score as its Shift-JIS
+// screen; Ctrl-C stops at once), files (the file picker reads a UTF-8 LF score as its Shift-JIS
 // CR LF twin), exports (the export buttons download what kivro-export
 // writes for the same score, byte for byte).
 import { execFileSync } from 'node:child_process';
@@ -179,6 +179,29 @@ async function escape(page, tool, source, work, failures) {
   check(Math.abs((ended.endFrame * 1000) / ended.rate - native.endMs) <= 1,
     `ended at ${((ended.endFrame * 1000) / ended.rate).toFixed(1)} ms, native ${native.endMs} ms`, failures);
   console.log(`ESC at ${escapeAtMs} ms: ended at the next note, ${waitedMs.toFixed(0)} ms later, exit code ${ended.exitCode}, end screen as native`);
+
+  // Ctrl-C: stopped at once, the sound cut where it was.
+  await page.click('#play');
+  await page.waitForFunction(() => window.kivroPage.player.heardFrameAt(performance.now()) > 2 * window.kivroPage.player.rate,
+    { timeout: 20000, polling: 50 });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('c');
+  await page.keyboard.up('Control');
+  const broken = await page.evaluate(async () => {
+    const { player, module } = window.kivroPage;
+    const status = document.getElementById('status').textContent;
+    const played = player.played;
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    return { status, exitCode: module.exitCode(), playedAfter: player.played - played, rate: player.rate,
+      cutAfter: (player.endFrame - player.endedBy.heardFrame) / player.rate };
+  });
+  check(broken.status === 'stopped', `Ctrl-C left the page ${broken.status}`, failures);
+  check(broken.exitCode === 255, `Ctrl-C: exit code ${broken.exitCode}`, failures);
+  check(broken.cutAfter >= 0 && broken.cutAfter < 0.001, `Ctrl-C: the program ran ${broken.cutAfter} s on`, failures);
+  // Only what the audio thread had begun before the cut reached it.
+  check(broken.playedAfter <= 0.02 * broken.rate,
+    `Ctrl-C: ${((broken.playedAfter * 1000) / broken.rate).toFixed(0)} ms more sound after it`, failures);
+  console.log(`Ctrl-C: stopped at once, exit code ${broken.exitCode}`);
 }
 
 async function files(page, tool, source, work, failures) {
