@@ -42,6 +42,8 @@ async function chooseUrl(url) {
   const resolved = new URL(url, location.href);
   if (resolved.origin !== location.origin) throw new Error('only scores of this site are opened');
   choose(await fetchScore(resolved.href), nameOf(resolved.href));
+  const demo = [...$('demos').options].find((option) => new URL(option.value, location.href).href === resolved.href);
+  $('demos').value = demo ? demo.value : '';
 }
 
 async function chooseFile(file) {
