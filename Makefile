@@ -15,7 +15,8 @@ PREFIX ?= /usr/local
 RELEASE_BUILD ?= build-release
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all deps configure build programs play test test-sanitize bench fuzz format release install package clean
+.PHONY: all deps configure build programs play test test-sanitize bench fuzz format release install package clean \
+  web deps-web web-site web-serve
 
 all: build
 
@@ -47,7 +48,10 @@ play: programs
 	  ./$(BUILD)/kivro "$(SCORE)"; \
 	fi
 
+# The browser tests run in `make test` where emscripten is installed; the
+# page is built for them first.
 test: build
+	@if command -v emcmake >/dev/null; then $(MAKE) --no-print-directory web; fi
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The runtime options (halt on the first finding, stack traces, leak checks,
@@ -94,5 +98,27 @@ install: release
 package: release
 	@cd $(RELEASE_BUILD) && cpack -G DEB
 
+# The page in $(WEB_BUILD)/site/ (emscripten; `install-deps.sh web` adds
+# it, Chromium and the browser tests' puppeteer-core). emscripten's tools
+# find their node modules in Debian's folder only when told.
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8080
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web: deps-web web-site
+	@echo "the page is in $(WEB_BUILD)/site/ (make web-serve serves it)"
+
+deps-web:
+	@bash scripts/install-deps.sh web
+
+web-site:
+	@mkdir -p $(WEB_BUILD)
+	@{ $(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DKIVRO_WERROR=ON \
+	    -DKIVRO_BUILD_TESTS=OFF -DKIVRO_BUILD_BENCH=OFF \
+	  && $(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) -- --no-print-directory; } >$(WEB_BUILD)/build.log 2>&1 \
+	  || { cat $(WEB_BUILD)/build.log; exit 1; }
+
+web-serve: web
+	@node web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
+
 clean:
-	@rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD)
+	@rm -rf $(BUILD) $(RELEASE_BUILD) $(SANITIZE_BUILD) $(WEB_BUILD)

@@ -42,3 +42,10 @@ bash bench/host/sound/compiler_load.sh "$BUILD" 5 2
 # export: kivro-export in multiples of real time (x_real_time) for the demo
 # scores and a generated 700-line score, per output format.
 "$BUILD/bench_export" --benchmark_min_time=0.5
+
+# web: the page in headless Chromium, where it is built (`make web`): the
+# module's size gzipped, Play to the first sound, the virtual-time run and the
+# rendering in multiples of real time, and the memory of a 60-minute score.
+if [ -f build-web/site/kivro.wasm ]; then
+  node bench/web/page_bench.mjs build-web/site
+fi

@@ -134,7 +134,8 @@ void AppendTelops(std::string& out, const ScoreTimeline& timeline, const PianoRo
     const std::string colour(ColourOf(telop.color));
     AppendMarker(out, x, kTelopLaneTop, layout.RollBottom(), colour);
     if (telop.text.empty()) continue;
-    const auto free = std::ranges::find_if(rowEnds, [&](double end) { return end <= x; });
+    const auto free =
+        std::find_if(rowEnds.begin(), rowEnds.end(), [&](double end) { return end <= x; });
     if (free == rowEnds.end()) continue;
     const double textWidth = TextWidth(telop.text, kFontSize);
     *free = x + 2 + textWidth + 6;

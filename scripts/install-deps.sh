@@ -2,7 +2,10 @@
 # Installs the Debian packages kivro needs to build, test and play.
 # Does nothing when every package is already present; uses apt-get as root,
 # sudo otherwise. `install-deps.sh fuzz` adds clang for the fuzz targets,
-# `install-deps.sh format` clang-format for `make format`. When another apt
+# `install-deps.sh format` clang-format for `make format`, `install-deps.sh
+# web` emscripten, Chromium and node for `make web` and the browser tests,
+# then the tests' puppeteer-core from npm (web/tests/package-lock.json). When
+# another apt
 # or dpkg run (an upgrade at boot, say) holds the package manager, it waits
 # up to five minutes for it, then lets apt-get say what still holds it.
 set -euo pipefail
@@ -48,7 +51,7 @@ main() {
     libgtest-dev libgmock-dev libbenchmark-dev
     libpulse-dev
     libsndfile1-dev
-    python3-mido
+    python3 python3-mido
     dpkg-dev file
     tmux
     xvfb xterm x11-utils x11-apps fonts-dejavu-core
@@ -64,6 +67,11 @@ main() {
   if [ "${1:-}" = format ]; then
     packages+=(clang-format)
   fi
+  if [ "${1:-}" = web ]; then
+    packages+=(emscripten chromium chromium-headless-shell)
+    # A node from elsewhere (nodesource) brings its own npm.
+    command -v npm >/dev/null || packages+=(nodejs npm)
+  fi
 
   local missing=() p
   for p in "${packages[@]}"; do
@@ -72,7 +80,21 @@ main() {
     fi
   done
 
-  [ ${#missing[@]} -eq 0 ] && return 0
+  [ ${#missing[@]} -eq 0 ] || install_packages "${missing[@]}"
+  if [ "${1:-}" = web ]; then install_browser_test_modules; fi
+}
+
+# The browser tests' node modules, as the lock file has them.
+install_browser_test_modules() {
+  local tests
+  tests="$(dirname "${BASH_SOURCE[0]}")/../web/tests"
+  [ -d "$tests/node_modules/puppeteer-core" ] && [ "$tests/node_modules" -nt "$tests/package-lock.json" ] \
+    && return 0
+  (cd "$tests" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null)
+}
+
+install_packages() {
+  local missing=("$@")
 
   echo "installing: ${missing[*]}"
   local run=()

@@ -1,6 +1,8 @@
 #pragma once
 // Byte strings from one character set to another, through the C library's
-// iconv converters (no system calls: the tables are the C library's).
+// iconv converters (no system calls: the tables are the C library's). The
+// browser's C library has no CP932: there web/charset/ implements this
+// header on a table read from glibc's iconv at build time.
 //
 // One failure rule for the whole host: a pair of character sets the C library
 // cannot convert between is a broken installation and throws at
@@ -39,6 +41,7 @@ class CharsetConverter {
   // it starts with no character.
   std::size_t SourceCharacterLength(std::string_view input);
 
+  // iconv_t in the iconv build; on the table, the codecs of `to` and `from`.
   void* converter_;  // iconv_t: `from` to `to`
   void* measurer_;   // iconv_t: `from` to UTF-32, to find where a character ends
 };

@@ -57,6 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         SubstituteCase{"cp932_lead_without_trail", "UTF-8", "CP932", "a\x82", "a?", false},
         SubstituteCase{"cp932_lead_with_bad_trail", "UTF-8", "CP932", "\x82 b", "? b", false},
+        // UTF-8 to UTF-8 (titles) keeps the old five- and six-byte forms, as
+        // glibc does, but not a surrogate or an overlong form.
+        SubstituteCase{"utf8_to_utf8_keeps_old_forms", "UTF-8", "UTF-8",
+                       "\xF8\x88\x80\x80\x80\xF4\x90\x80\x80",
+                       "\xF8\x88\x80\x80\x80\xF4\x90\x80\x80", true},
+        SubstituteCase{"utf8_to_utf8_surrogate_and_overlong", "UTF-8", "UTF-8",
+                       "a\xED\xA0\x80\xC0\xAF", "a?????", false},
         SubstituteCase{"many_bytes_that_are_no_utf8", "CP932", "UTF-8", std::string(2000, '\xFF'),
                        std::string(2000, '?'), false},
         SubstituteCase{"long_kana_text", "UTF-8", "CP932",
