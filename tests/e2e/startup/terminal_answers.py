@@ -66,6 +66,18 @@ class Terminal:
                 os.write(self.master, answer)
             self.due = [(t, a) for t, a in self.due if t > now]
 
+    def drain(self):
+        """Reads what kivro wrote before it ended: its last write may still be
+        in the pty when the process is seen to end."""
+        while select.select([self.master], [], [], 0.05)[0]:
+            try:
+                chunk = os.read(self.master, 65536)
+            except OSError:
+                break
+            if not chunk:
+                break
+            self.output += chunk
+
     def left_for_shell(self):
         """What the shell would get: echoed output after kivro and unread input."""
         self.output = b""
@@ -107,6 +119,7 @@ def not_found(kivro, directory):
     if player.poll() is None:
         player.kill()
         return ["not found: kivro did not end"]
+    terminal.drain()
     if "見つかりません".encode() not in terminal.output:
         failures.append("not found: no message")
     if b"[1;" in terminal.left_for_shell():
