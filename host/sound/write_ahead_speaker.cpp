@@ -35,17 +35,37 @@ void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
   }
   const auto position = stream_.Position(nowNs);
   if (!position) {
-    // From here on the last known clock runs on by itself.
+    // From here on the last known clock runs on by itself; a stream that
+    // stood and now fails is the same stretch of silence.
     lost_ = true;
     const StreamLoss loss = stream_.Loss();
-    const std::int64_t heard = started_ ? HeardFrameAt(loss.sinceNs) - offset_ : 0;
-    losses_.push_back(
-        SoundLoss{std::max<std::int64_t>(0, heard) * 1000 / rate_, loss.reason, std::nullopt});
+    if (!stood_) NoteLoss(started_ ? HeardFrameAt(loss.sinceNs) : 0, loss.reason);
+    stood_ = false;
     reconnect_.Lost(nowNs);
     Reconnect(nowNs);
     return;
   }
+  if (stood_) {
+    if (!position->standing) GoOn(*position, nowNs);
+    return;
+  }
+  if (position->standing &&
+      nowNs - position->standing->sinceNs > options_.standingHoldMs * std::int64_t{1'000'000}) {
+    // Held long enough: the score goes on silently from the frame it stood
+    // at, and what the stream holds is not heard late.
+    stood_ = true;
+    NoteLoss(started_ ? position->heardFrame : 0, position->standing->reason);
+    stream_.Discard();
+    Anchor(*position, nowNs);
+    return;
+  }
   Anchor(*position, nowNs);
+}
+
+void WriteAheadSpeaker::NoteLoss(std::int64_t heardFrame, std::string reason) {
+  const std::int64_t heard = started_ ? heardFrame - offset_ : 0;
+  losses_.push_back(
+      SoundLoss{std::max<std::int64_t>(0, heard) * 1000 / rate_, std::move(reason), std::nullopt});
 }
 
 void WriteAheadSpeaker::Anchor(const StreamPosition& position, std::int64_t nowNs) {
@@ -80,14 +100,19 @@ void WriteAheadSpeaker::Resume(std::int64_t nowNs) {
     return;
   }
   reconnect_.Succeeded();
+  GoOn(*position, nowNs);
+}
+
+void WriteAheadSpeaker::GoOn(const StreamPosition& position, std::int64_t nowNs) {
   // The frame the last known clock says is heard now goes on (what the
   // renderer took in already is never taken back), a start lead after the
-  // first frame the new stream still takes in, as at the first start.
+  // first frame the stream still takes in, as at the first start.
   const std::int64_t present =
       started_ ? std::max(renderer_.Position(), HeardFrameAt(nowNs) - offset_) : 0;
   RenderTo(present, false);
   lost_ = false;
-  Anchor(*position, nowNs);
+  stood_ = false;
+  Anchor(position, nowNs);
   if (started_) {
     offset_ = HeardFrameAt(nowNs) + readAheadFrames_ + FramesOfMs(options_.startLeadMs) - present;
     written_ = present;
@@ -169,7 +194,7 @@ void WriteAheadSpeaker::TopUp(std::int64_t nowNs, std::int64_t goal) {
     figures_.leastAheadFrames = ahead;
   }
   ++figures_.topUps;
-  if (lost_) {
+  if (Lost()) {
     // Nothing is written, and the renderer keeps up with the frame heard.
     RenderTo(std::min(end, HeardFrameAt(nowNs) - offset_), false);
   } else if (!silenced_) {

@@ -21,7 +21,6 @@ cleanup() {
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-mark() { local us=${EPOCHREALTIME/./}; printf -v "$1" '%s' $((us / 1000)); }
 
 # 1000 ms pause, 15 quarters at tempo 120 (500 ms each), 500 ms at the end.
 printf 'T120 L4 CDEFGAB>C<BAGFEDC\r\n' > "$work/score.mml"
