@@ -66,6 +66,7 @@ void WriteAheadSpeaker::NoteLoss(std::int64_t heardFrame, std::string reason) {
   const std::int64_t heard = started_ ? heardFrame - offset_ : 0;
   losses_.push_back(
       SoundLoss{std::max<std::int64_t>(0, heard) * 1000 / rate_, std::move(reason), std::nullopt});
+  if (lossListener_) lossListener_(losses_.back());
 }
 
 void WriteAheadSpeaker::Anchor(const StreamPosition& position, std::int64_t nowNs) {
@@ -119,6 +120,7 @@ void WriteAheadSpeaker::GoOn(const StreamPosition& position, std::int64_t nowNs)
   }
   losses_.back().backMs = present * 1000 / rate_;
   ++figures_.returns;
+  if (lossListener_) lossListener_(losses_.back());
 }
 
 void WriteAheadSpeaker::RenderTo(std::int64_t end, bool write) {

@@ -22,6 +22,7 @@
 // as it was.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
     std::int64_t returns = 0;            // times the sound came back after a loss
   };
 
+  // Told of each loss as it happens, and again when it is back.
+  using LossListener = std::function<void(const SoundLoss&)>;
+
   // Both must outlive the speaker.
   WriteAheadSpeaker(AudioStream& stream, WaitClock& clock, WriteAheadOptions options = {});
   WriteAheadSpeaker(const WriteAheadSpeaker&) = delete;
@@ -77,6 +81,7 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   std::optional<std::int64_t> ScheduleFrame() const override;
   std::int64_t HeardNs(std::int64_t frame) const override;
   void SetPresenter(Presenter present) override { loop_.SetPresenter(std::move(present)); }
+  void SetLossListener(LossListener listener) { lossListener_ = std::move(listener); }
   // Whether a signal cut the last wait short.
   bool CutShort() const { return cutShort_; }
 
@@ -127,6 +132,7 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   Figures figures_;
   ReconnectPolicy reconnect_;
   std::vector<SoundLoss> losses_;
+  LossListener lossListener_;
 
   // Schedule frames are the renderer's; stream frame = schedule frame + offset_.
   std::int64_t offset_ = 0;

@@ -5,7 +5,9 @@
 # was back, and the score ends about on time, not 15 s late. The recording
 # (its monitor is suspended with the sink, so it has no gap) holds the first
 # notes, then only the score's last notes from the return on: nothing held
-# back is heard late.
+# back is heard late. The plain log says it as it happens; on a terminal
+# (tmux, a shorter score and suspension) the title does, and the user's
+# title is put back at the end.
 # Arguments: kivro, the tone lister.
 set -euo pipefail
 kivro=$(realpath "$1") list_tones=$(realpath "$2")
@@ -13,7 +15,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/stamped_lines.sh"
 server="$here/../../../scripts/test-sound-server.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kivro-suspend.XXXXXX")
+sock=$(basename "$work")
 cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
   "$server" stop "$work/server" >/dev/null 2>&1 || true
   rm -rf "$work"
 }
@@ -50,6 +54,17 @@ status=0
 wait "$pid" || status=$?
 wait_stamped_end "$work/out" 10 || failures=$((failures + 1))
 "$server" stop "$work/server" >/dev/null 2>&1
+
+# Said in the log as it happened: the loss once the hold is over, the
+# return as soon as the sink runs again.
+said_lost=$(stamped_ms "$work/out" "sound  lost: the sound device was suspended") || said_lost=0
+said_back=$(stamped_ms "$work/out" "sound  back, silent since") || said_back=0
+echo "the log said lost $((said_lost - suspended)) ms after the suspension," \
+  "back $((said_back - resumed)) ms after the sink ran again"
+[ $((said_lost - suspended)) -ge "$hold_ms" ] && [ $((said_lost - suspended)) -le $((hold_ms + 700)) ] ||
+  fail "the log said the loss $((said_lost - suspended)) ms after the suspension"
+[ $((said_back - resumed)) -ge 0 ] && [ $((said_back - resumed)) -le 700 ] ||
+  fail "the log said the return $((said_back - resumed)) ms after the sink ran again"
 
 last=$(stamped_ms "$work/out" "曲が終わりました") || last=0
 echo "suspended $((resumed - suspended)) ms from $((suspended - shown)) ms: exit $status," \
@@ -102,5 +117,35 @@ echo "heard: ${found[*]} (the first $head_n notes, the last $tail_n)"
 # 2-3 notes to the suspension, 2-3 from the return (at about 16 s) on.
 [ "$ok" = 1 ] && [ "$head_n" -ge 2 ] && [ "$tail_n" -ge 2 ] && [ $((head_n + tail_n)) -le 7 ] ||
   fail "the notes heard are not the score's first ones and then its last ones"
+
+# On a terminal: the title while the sound is lost, when it is back, and
+# the user's after the end. 1000 ms pause, 8 quarters, 500 ms.
+printf 'T120 L4 CDEFGAB>C\r\n' > "$work/short.mml"
+eval "$("$server" start "$work/server")"
+tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 -e LANG=C.UTF-8 \
+  -e XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" -e HOME="$HOME" -e PULSE_SERVER="$PULSE_SERVER" \
+  -e PULSE_RUNTIME_PATH="$PULSE_RUNTIME_PATH" -e PULSE_CLIENTCONFIG="$PULSE_CLIENTCONFIG" \
+  "printf '\\033]2;the user title\\033\\\\'; cd '$work'; '$kivro' short.mml;
+   echo \$? > rc.tmp; mv rc.tmp rc; sleep 60"
+title() { tmux -L "$sock" display-message -p '#{pane_title}'; }
+for _ in $(seq 300); do tmux -L "$sock" capture-pane -p | grep -q "120" && break; sleep 0.02; done
+sleep 1.5
+pactl suspend-sink test_sink 1
+sleep 2
+lost_title=$(title)
+pactl suspend-sink test_sink 0
+sleep 0.7
+back_title=$(title)
+for _ in $(seq 1000); do [ -f "$work/rc" ] && break; sleep 0.01; done
+sleep 0.2
+end_title=$(title)
+"$server" stop "$work/server" >/dev/null 2>&1
+echo "titles: '$lost_title', '$back_title', then '$end_title'"
+[ "$(cat "$work/rc" 2>/dev/null)" = 0 ] || fail "on a terminal: exit $(cat "$work/rc" 2>/dev/null)"
+[[ "$lost_title" =~ ^kivro:\ no\ sound\ since\ 0:0[0-9]\.[0-9]\ \(the\ sound\ device\ was\ suspended\)$ ]] ||
+  fail "the title while lost is '$lost_title'"
+[[ "$back_title" =~ ^kivro:\ sound\ back\ at\ 0:0[0-9]\.[0-9]\ \(silent\ since\ 0:0[0-9]\.[0-9]\)$ ]] ||
+  fail "the title once back is '$back_title'"
+[ "$end_title" = "the user title" ] || fail "the title after the end is '$end_title'"
 
 exit $((failures > 0))

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/sound/offline_speaker.h"
@@ -551,10 +552,13 @@ TEST_F(WriteAheadSpeakerTest, AServerThatNeverAnswersIsTriedABoundedNumberOfTime
   EXPECT_FALSE(speaker.Losses()[0].backMs);
 }
 
-TEST_F(WriteAheadSpeakerTest, EachLossAndReturnIsKept) {
+TEST_F(WriteAheadSpeakerTest, EachLossAndReturnIsKeptAndToldAsItHappens) {
   WriteAheadSpeaker speaker(stream, clock);
+  std::vector<std::pair<std::int64_t, SoundLoss>> told;
+  speaker.SetLossListener([&](const SoundLoss& loss) { told.emplace_back(clock.now, loss); });
   stream.lostFromNs = clock.now + 1000 * kMs;
   stream.upAtNs = clock.now + 1200 * kMs;
+  const std::int64_t firstLossNs = stream.lostFromNs, firstUpNs = stream.upAtNs;
   Play(speaker, {{440, 2000}});
   stream.lostFromNs = clock.now + 500 * kMs;
   stream.upAtNs = clock.now + 800 * kMs;
@@ -567,6 +571,17 @@ TEST_F(WriteAheadSpeakerTest, EachLossAndReturnIsKept) {
     EXPECT_LE(*loss.backMs - loss.scoreMs, 600);
   }
   EXPECT_LT(*speaker.Losses()[0].backMs, speaker.Losses()[1].scoreMs);
+  // Each loss when it is seen, each return when it is heard again.
+  ASSERT_EQ(told.size(), 4u);
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    const SoundLoss& loss = speaker.Losses()[i / 2];
+    EXPECT_EQ(told[i].second.scoreMs, loss.scoreMs) << i;
+    EXPECT_EQ(told[i].second.backMs.has_value(), i % 2 == 1) << i;
+  }
+  EXPECT_GE(told[0].first, firstLossNs);
+  EXPECT_LE(told[0].first, firstLossNs + 110 * kMs);
+  EXPECT_GE(told[1].first, firstUpNs);
+  EXPECT_LE(told[1].first, firstUpNs + 300 * kMs);
 }
 
 TEST_F(WriteAheadSpeakerTest, SilenceGivesUpAnAttemptUnderWay) {
