@@ -362,7 +362,11 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
     return std::nullopt;
   }
   if (pa_stream_get_state(s.stream) != PA_STREAM_READY) {
-    s.MarkLost(std::string("the sound stream failed: ") + pa_strerror(pa_context_errno(s.context)),
+    // The server ends a stream it has no sink to move to as "killed".
+    const int error = pa_context_errno(s.context);
+    s.MarkLost(error == PA_ERR_KILLED
+                   ? std::string("the sound device was removed")
+                   : std::string("the sound stream failed: ") + pa_strerror(error),
                failedAt);
     return std::nullopt;
   }

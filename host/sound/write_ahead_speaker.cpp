@@ -8,6 +8,7 @@ namespace {
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // A whole top-up (the depth, at 48 kHz) goes to the server as one write.
 constexpr std::size_t kChunkFrames = 16384;
+constexpr std::int64_t kStandingLookNs = 100'000'000;
 }  // namespace
 
 WriteAheadSpeaker::WriteAheadSpeaker(AudioStream& stream, WaitClock& clock,
@@ -41,6 +42,7 @@ void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
     const StreamLoss loss = stream_.Loss();
     if (!stood_) NoteLoss(started_ ? HeardFrameAt(loss.sinceNs) : 0, loss.reason);
     stood_ = false;
+    standingSeenNs_.reset();
     reconnect_.Lost(nowNs);
     Reconnect(nowNs);
     return;
@@ -49,8 +51,15 @@ void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
     if (!position->standing) GoOn(*position, nowNs);
     return;
   }
+  if (!position->standing) {
+    standingSeenNs_.reset();
+  } else if (!standingSeenNs_) {
+    standingSeenNs_ = nowNs;
+  }
+  constexpr std::int64_t kNsPerMs = 1'000'000;
   if (position->standing &&
-      nowNs - position->standing->sinceNs > options_.standingHoldMs * std::int64_t{1'000'000}) {
+      nowNs - position->standing->sinceNs > options_.standingHoldMs * kNsPerMs &&
+      nowNs - *standingSeenNs_ >= options_.standingSeenMs * kNsPerMs) {
     // Held long enough: the score goes on silently from the frame it stood
     // at, and what the stream holds is not heard late.
     stood_ = true;
@@ -113,6 +122,7 @@ void WriteAheadSpeaker::GoOn(const StreamPosition& position, std::int64_t nowNs)
   RenderTo(present, false);
   lost_ = false;
   stood_ = false;
+  standingSeenNs_.reset();
   Anchor(position, nowNs);
   if (started_) {
     offset_ = HeardFrameAt(nowNs) + readAheadFrames_ + FramesOfMs(options_.startLeadMs) - present;
@@ -213,7 +223,10 @@ std::int64_t WriteAheadSpeaker::LowMarkNs() const {
 
 std::int64_t WriteAheadSpeaker::NextLookNs(std::int64_t nowNs) const {
   const std::int64_t lowMark = LowMarkNs();
-  return lost_ ? std::min(lowMark, reconnect_.NextNs(nowNs)) : lowMark;
+  if (lost_) return std::min(lowMark, reconnect_.NextNs(nowNs));
+  // A clock that stands is looked at often: the fill says nothing then.
+  if (standingSeenNs_) return std::min(lowMark, nowNs + kStandingLookNs);
+  return lowMark;
 }
 
 WriteAheadSpeaker::Figures WriteAheadSpeaker::Stats() const {

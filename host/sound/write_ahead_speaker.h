@@ -49,6 +49,11 @@ struct WriteAheadOptions {
   // a device that pauses (a switch of output) costs nothing but the pause,
   // and one suspended for good costs only this.
   int standingHoldMs = 1000;
+  // ... and once it has been seen standing this long (a sink takes its
+  // frames in blocks of up to 150 ms, asked about every 100 ms then): a
+  // stand learnt of only as it ends (a frozen server's first answers) is
+  // none.
+  int standingSeenMs = 400;
   ReconnectOptions reconnect;
 };
 
@@ -150,6 +155,7 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   // The stream's clock stood too long: silent on the last known clock, the
   // stream watched until its clock moves again.
   bool stood_ = false;
+  std::optional<std::int64_t> standingSeenNs_;  // when the stand was first seen
 };
 
 }  // namespace kivro

@@ -47,7 +47,8 @@ class VirtualClock : public WaitClock {
 // with a new stream from its frame 0 (what the old one got is kept in
 // `before`). Until then it refuses them at once, or, `hangs`, never answers.
 // From `standFromNs` its clock stands for `standForNs` (a suspended sink):
-// it answers, but nothing is taken in or heard.
+// it answers, but nothing is taken in or heard; it says so from
+// `standSeenFromNs` on, and runs on as if heard until then.
 class VirtualStream : public AudioStream {
  public:
   explicit VirtualStream(VirtualClock& clock) : clock_(clock), startNs_(clock.now) {}
@@ -58,10 +59,15 @@ class VirtualStream : public AudioStream {
       loss = {"gone", lostFromNs};
     }
     if (lost) return std::nullopt;
-    const std::int64_t heard = HeardAt(nowNs);
+    const bool standing = nowNs >= standFromNs && nowNs < standFromNs + standForNs;
+    const bool told = standing && nowNs >= standSeenFromNs;
+    // Until told, the last known clock runs on (a frozen server's).
+    const std::int64_t heard =
+        standing && !told ? (nowNs - startNs_) * kRate / 1'000'000'000 : HeardAt(nowNs);
     StreamPosition position{heard, heard + sinkFrames, std::nullopt};
-    if (nowNs >= standFromNs && nowNs < standFromNs + standForNs) {
+    if (told) {
       position.standing = StreamLoss{"suspended", standFromNs};
+      standingLooks.push_back(nowNs);
     }
     return position;
   }
@@ -131,6 +137,8 @@ class VirtualStream : public AudioStream {
   int discards = 0;
   std::int64_t standFromNs = AudioTimeline::kNever;
   std::int64_t standForNs = 0;
+  std::int64_t standSeenFromNs = 0;         // the stand is told from then on
+  std::vector<std::int64_t> standingLooks;  // when the speaker was told it stands
   bool lost = false;
   StreamLoss loss;
   std::int64_t lostFromNs = AudioTimeline::kNever;
@@ -615,20 +623,26 @@ TEST_F(WriteAheadSpeakerTest, AStandingClockHoldsTheScoreForASecondThenGoesOnSil
   }
   const std::int64_t holdMs = WriteAheadOptions{}.standingHoldMs;
   ASSERT_EQ(holdMs, 1000);
+  ASSERT_EQ(WriteAheadOptions{}.standingSeenMs, 400);
   const struct {
     const char* name;
     std::int64_t standMs;
     std::int64_t laterMs;  // how much later the tune ends
     bool lost;
+    std::int64_t seenAfterMs = 0;  // the stand told this long after it began
   } cases[] = {
       // A pause the hold covers: the score waits for it, and nothing is lost.
       {"stands 0.5 s", 500, 500, false},
       {"stands 0.9 s", 900, 900, false},
+      // Learnt of only as it ends (a frozen server answers again): a pause.
+      {"stands 1.5 s, told 1.4 s late", 1500, 1500, false, 1400},
       // Longer: held for the bound, then silent on its own clock, and heard
       // again from the frame that clock reached, a start lead and the
       // sink's latency later.
       {"stands 1.5 s", 1500, holdMs + 70, true},
       {"stands 15 s", 15000, holdMs + 70, true},
+      // Told late, it is held until it has been seen standing for 400 ms.
+      {"stands 15 s, told 1.4 s late", 15000, 1400 + 400 + 70, true, 1400},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -637,6 +651,7 @@ TEST_F(WriteAheadSpeakerTest, AStandingClockHoldsTheScoreForASecondThenGoesOnSil
     const std::int64_t start = caseClock.now;
     server.standFromNs = start + 2000 * kMs;
     server.standForNs = c.standMs * kMs;
+    server.standSeenFromNs = server.standFromNs + c.seenAfterMs * kMs;
     WriteAheadSpeaker speaker(server, caseClock);
     std::optional<std::int64_t> lostAt;
     speaker.SetPresenter([&](std::int64_t now) {
@@ -659,9 +674,17 @@ TEST_F(WriteAheadSpeakerTest, AStandingClockHoldsTheScoreForASecondThenGoesOnSil
       EXPECT_EQ(server.discards, 0);
       continue;
     }
+    // Held for the bound, or until seen standing for 400 ms.
+    const std::int64_t heldMs = std::max(holdMs, c.seenAfterMs + 400);
     ASSERT_TRUE(lostAt);
-    EXPECT_GE(*lostAt - server.standFromNs, holdMs * kMs);
-    EXPECT_LE(*lostAt - server.standFromNs, (holdMs + 110) * kMs);
+    // Told it stands, the speaker looks again every 100 ms, however far
+    // ahead it had written while it ran on.
+    for (std::size_t i = 1; i < server.standingLooks.size(); ++i) {
+      if (server.standingLooks[i] > *lostAt) break;
+      EXPECT_LE(server.standingLooks[i] - server.standingLooks[i - 1], 100 * kMs) << i;
+    }
+    EXPECT_GE(*lostAt - server.standFromNs, heldMs * kMs);
+    EXPECT_LE(*lostAt - server.standFromNs, (heldMs + 110) * kMs);
     EXPECT_EQ(server.discards, 1);
     ASSERT_EQ(speaker.Losses().size(), 1u);
     const SoundLoss& loss = speaker.Losses()[0];
@@ -671,7 +694,7 @@ TEST_F(WriteAheadSpeakerTest, AStandingClockHoldsTheScoreForASecondThenGoesOnSil
     // score's own clock had gone meanwhile.
     EXPECT_NEAR(static_cast<double>(loss.scoreMs), 2000.0 - 70.0, 20.0);
     EXPECT_NEAR(static_cast<double>(*loss.backMs - loss.scoreMs),
-                static_cast<double>(c.standMs - holdMs), 220.0);
+                static_cast<double>(c.standMs - heldMs), 220.0);
     EXPECT_EQ(speaker.Stats().returns, 1);
     // What plays after the clock moves again is the score from that frame
     // on: nothing written before the stand is heard late.
