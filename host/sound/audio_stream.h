@@ -10,18 +10,22 @@
 
 namespace kivro {
 
-struct StreamPosition {
-  std::int64_t heardFrame = 0;  // the frame being heard at the moment asked
-  // The first frame the server has not yet taken in: a write before it is
-  // too late to be heard.
-  std::int64_t readFrame = 0;
-};
-
 // Why a stream was lost, and from when (CLOCK_MONOTONIC): the moment the
 // server went away, or when it was first asked something it never answered.
 struct StreamLoss {
   std::string reason;
   std::int64_t sinceNs = 0;
+};
+
+struct StreamPosition {
+  std::int64_t heardFrame = 0;  // the frame being heard at the moment asked
+  // The first frame the server has not yet taken in: a write before it is
+  // too late to be heard.
+  std::int64_t readFrame = 0;
+  // Set while the stream's clock stands (the server answers, its read
+  // position does not move): why, and since when. The frames then stay
+  // where they stood.
+  std::optional<StreamLoss> standing;
 };
 
 // How an attempt to reach the server again stands.
@@ -41,6 +45,9 @@ class AudioStream {
   virtual void Write(std::int64_t at, std::span<const float> frames) = 0;
   // Drops everything not yet heard and stops the sound. Never waits.
   virtual void Drop() = 0;
+  // Drops everything not yet taken in, the stream going on: what it plays
+  // next is what is written from now on. Never waits.
+  virtual void Discard() = 0;
   // Once lost: begins reaching the server again with a new stream, what
   // is left of the old one given up. Never waits; the attempt goes on in
   // the clock's sleeps.

@@ -13,6 +13,7 @@
 
 #include "console/stop_key.h"
 #include "host/common/monotonic_time.h"
+#include "host/sound/read_position_watch.h"
 #include "host/sound/reconnect_policy.h"
 #include "host/sound/server_timing.h"
 #include "host/sound/stream_clock_filter.h"
@@ -52,6 +53,7 @@ struct PulseStream::Impl {
   pa_stream* stream = nullptr;
   TimingAsks asks;
   StreamClockFilter clock{kRate};
+  ReadPositionWatch readWatch{kRate};
   // What the sink holds, and the way there of a write, by the last answer.
   std::int64_t readAheadFrames = 0;
   // The moment the context or the stream went bad.
@@ -100,6 +102,7 @@ struct PulseStream::Impl {
     Release();
     asks = TimingAsks();
     clock = StreamClockFilter(kRate);
+    readWatch = ReadPositionWatch(kRate);
     readAheadFrames = 0;
     failedNs = 0;
     Proplist props(pa_proplist_new());
@@ -265,7 +268,9 @@ struct PulseStream::Impl {
                            static_cast<std::int64_t>(timing->transport_usec),
                            WallNs(wall),
                            now};
-    self.clock.Add(DatedAnswer(raw, askedNs, sizeof(float)));
+    const TimingAnswer answer = DatedAnswer(raw, askedNs, sizeof(float));
+    self.clock.Add(answer);
+    self.readWatch.Answer(std::clamp(answer.datedNs, askedNs, now), answer.readFrame);
     self.readAheadFrames = FramesOfUsec(timing->sink_usec + timing->transport_usec);
   }
 
@@ -357,7 +362,11 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
     return std::nullopt;
   }
   if (pa_stream_get_state(s.stream) != PA_STREAM_READY) {
-    s.MarkLost(std::string("the sound stream failed: ") + pa_strerror(pa_context_errno(s.context)),
+    // The server ends a stream it has no sink to move to as "killed".
+    const int error = pa_context_errno(s.context);
+    s.MarkLost(error == PA_ERR_KILLED
+                   ? std::string("the sound device was removed")
+                   : std::string("the sound stream failed: ") + pa_strerror(error),
                failedAt);
     return std::nullopt;
   }
@@ -365,19 +374,27 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
     s.MarkLost("the sound server does not answer", s.asks.AskedNs());
     return std::nullopt;
   }
-  if (s.asks.Due(nowNs)) {
+  if (s.asks.Due(nowNs, s.readWatch.StandingSinceNs().has_value())) {
     s.AskTiming(MonotonicNs());
     s.Pump();
   }
   // The frame heard is dated by the least delayed of the recent answers, and
   // runs on at the stream's rate. (libpulse's own interpolated time adds an
   // estimate of the way there and clamps itself to run forward, which
-  // wandered by up to 10 ms here.)
-  const auto heard = s.clock.HeardFrameAt(nowNs);
+  // wandered by up to 10 ms here.) A clock that stands stays where the last
+  // answer found it.
+  const std::optional<std::int64_t> standingSince = s.readWatch.StandingSinceNs();
+  const auto heard = s.clock.HeardFrameAt(standingSince ? s.asks.LastAnswerNs() : nowNs);
   if (!heard) return StreamPosition{};
   StreamPosition position;
   position.heardFrame = *heard;
   position.readFrame = *heard + s.readAheadFrames;
+  if (standingSince) {
+    position.standing =
+        StreamLoss{pa_stream_is_suspended(s.stream) == 1 ? "the sound device was suspended"
+                                                         : "the sound device stopped playing",
+                   *standingSince};
+  }
   return position;
 }
 
@@ -396,6 +413,13 @@ void PulseStream::Drop() {
   if (s.lost) return;
   Forget(pa_stream_flush(s.stream, nullptr, nullptr));
   Forget(pa_stream_cork(s.stream, 1, nullptr, nullptr));
+  s.Pump();
+}
+
+void PulseStream::Discard() {
+  Impl& s = *impl_;
+  if (s.lost) return;
+  Forget(pa_stream_flush(s.stream, nullptr, nullptr));
   s.Pump();
 }
 

@@ -46,6 +46,7 @@ class PulseStream : public AudioStream, public WaitClock {
   StreamLoss Loss() const override;
   void Write(std::int64_t at, std::span<const float> frames) override;
   void Drop() override;
+  void Discard() override;
   void BeginReopen() override;
   Reopening PollReopen() override;
   void AbandonReopen() override;

@@ -12,6 +12,8 @@ namespace kivro {
 struct TimingAskOptions {
   // One ask at most this often.
   std::int64_t intervalNs = 500'000'000;
+  // While the stream's clock stands: its return is seen this soon.
+  std::int64_t standingIntervalNs = 100'000'000;
   // An ask unanswered this long means the server is frozen: longer than
   // the write-ahead with room for a loaded server's late answers, so a
   // stall the written sound covers is never taken for a loss.
@@ -23,8 +25,9 @@ class TimingAsks {
   explicit TimingAsks(TimingAskOptions options = {}) : options_(options) {}
 
   // Whether to ask now: none awaited, and the last answer old enough.
-  bool Due(std::int64_t nowNs) const {
-    return !awaited_ && nowNs - answeredNs_ > options_.intervalNs;
+  bool Due(std::int64_t nowNs, bool standing = false) const {
+    const std::int64_t interval = standing ? options_.standingIntervalNs : options_.intervalNs;
+    return !awaited_ && nowNs - answeredNs_ > interval;
   }
   void Asked(std::int64_t nowNs) {
     askedNs_ = nowNs;

@@ -19,6 +19,7 @@ bool SpeakerOnDemand::Open() {
       whyNoSound_.clear();
       playing_.emplace(*stream_, *stream_, options_.writeAhead);
       playing_->SetPresenter(presenter_);
+      playing_->SetLossListener(lossListener_);
     } else if (whyNoSound_.empty()) {
       whyNoSound_ = "no sound output";
     }
@@ -59,6 +60,11 @@ std::int64_t SpeakerOnDemand::HeardNs(std::int64_t frame) const {
 void SpeakerOnDemand::SetPresenter(Presenter present) {
   presenter_ = std::move(present);
   if (playing_) playing_->SetPresenter(presenter_);
+}
+
+void SpeakerOnDemand::SetLossListener(WriteAheadSpeaker::LossListener listener) {
+  lossListener_ = std::move(listener);
+  if (playing_) playing_->SetLossListener(lossListener_);
 }
 
 std::vector<SoundLoss> SpeakerOnDemand::Losses() const {

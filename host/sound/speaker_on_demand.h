@@ -42,6 +42,8 @@ class SpeakerOnDemand : public Speaker, public Clock, public AudioTimeline {
   // Every loss of the sound while playing, each with its return if any
   // (known for certain once closed).
   std::vector<SoundLoss> Losses() const;
+  // Told of each loss while playing as it happens, and of its return.
+  void SetLossListener(WriteAheadSpeaker::LossListener listener);
   // The speaker on the open stream (its figures); nullptr while none is open.
   WriteAheadSpeaker* Playing() { return playing_ ? &*playing_ : nullptr; }
 
@@ -61,6 +63,7 @@ class SpeakerOnDemand : public Speaker, public Clock, public AudioTimeline {
   std::string whyNoSound_;
   std::vector<SoundLoss> closedLosses_;
   Presenter presenter_;
+  WriteAheadSpeaker::LossListener lossListener_;
   std::optional<PromptWakeUps> wakeUps_;      // while the sound plays
   std::unique_ptr<PulseStream> stream_;       // the stream, and the clock the speaker sleeps on
   std::optional<WriteAheadSpeaker> playing_;  // goes before the stream

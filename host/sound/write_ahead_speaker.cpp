@@ -8,6 +8,7 @@ namespace {
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
 // A whole top-up (the depth, at 48 kHz) goes to the server as one write.
 constexpr std::size_t kChunkFrames = 16384;
+constexpr std::int64_t kStandingLookNs = 100'000'000;
 }  // namespace
 
 WriteAheadSpeaker::WriteAheadSpeaker(AudioStream& stream, WaitClock& clock,
@@ -35,17 +36,46 @@ void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
   }
   const auto position = stream_.Position(nowNs);
   if (!position) {
-    // From here on the last known clock runs on by itself.
+    // From here on the last known clock runs on by itself; a stream that
+    // stood and now fails is the same stretch of silence.
     lost_ = true;
     const StreamLoss loss = stream_.Loss();
-    const std::int64_t heard = started_ ? HeardFrameAt(loss.sinceNs) - offset_ : 0;
-    losses_.push_back(
-        SoundLoss{std::max<std::int64_t>(0, heard) * 1000 / rate_, loss.reason, std::nullopt});
+    if (!stood_) NoteLoss(started_ ? HeardFrameAt(loss.sinceNs) : 0, loss.reason);
+    stood_ = false;
+    standingSeenNs_.reset();
     reconnect_.Lost(nowNs);
     Reconnect(nowNs);
     return;
   }
+  if (stood_) {
+    if (!position->standing) GoOn(*position, nowNs);
+    return;
+  }
+  if (!position->standing) {
+    standingSeenNs_.reset();
+  } else if (!standingSeenNs_) {
+    standingSeenNs_ = nowNs;
+  }
+  constexpr std::int64_t kNsPerMs = 1'000'000;
+  if (position->standing &&
+      nowNs - position->standing->sinceNs > options_.standingHoldMs * kNsPerMs &&
+      nowNs - *standingSeenNs_ >= options_.standingSeenMs * kNsPerMs) {
+    // Held long enough: the score goes on silently from the frame it stood
+    // at, and what the stream holds is not heard late.
+    stood_ = true;
+    NoteLoss(started_ ? position->heardFrame : 0, position->standing->reason);
+    stream_.Discard();
+    Anchor(*position, nowNs);
+    return;
+  }
   Anchor(*position, nowNs);
+}
+
+void WriteAheadSpeaker::NoteLoss(std::int64_t heardFrame, std::string reason) {
+  const std::int64_t heard = started_ ? heardFrame - offset_ : 0;
+  losses_.push_back(
+      SoundLoss{std::max<std::int64_t>(0, heard) * 1000 / rate_, std::move(reason), std::nullopt});
+  if (lossListener_) lossListener_(losses_.back());
 }
 
 void WriteAheadSpeaker::Anchor(const StreamPosition& position, std::int64_t nowNs) {
@@ -80,20 +110,27 @@ void WriteAheadSpeaker::Resume(std::int64_t nowNs) {
     return;
   }
   reconnect_.Succeeded();
+  GoOn(*position, nowNs);
+}
+
+void WriteAheadSpeaker::GoOn(const StreamPosition& position, std::int64_t nowNs) {
   // The frame the last known clock says is heard now goes on (what the
   // renderer took in already is never taken back), a start lead after the
-  // first frame the new stream still takes in, as at the first start.
+  // first frame the stream still takes in, as at the first start.
   const std::int64_t present =
       started_ ? std::max(renderer_.Position(), HeardFrameAt(nowNs) - offset_) : 0;
   RenderTo(present, false);
   lost_ = false;
-  Anchor(*position, nowNs);
+  stood_ = false;
+  standingSeenNs_.reset();
+  Anchor(position, nowNs);
   if (started_) {
     offset_ = HeardFrameAt(nowNs) + readAheadFrames_ + FramesOfMs(options_.startLeadMs) - present;
     written_ = present;
   }
   losses_.back().backMs = present * 1000 / rate_;
   ++figures_.returns;
+  if (lossListener_) lossListener_(losses_.back());
 }
 
 void WriteAheadSpeaker::RenderTo(std::int64_t end, bool write) {
@@ -169,7 +206,7 @@ void WriteAheadSpeaker::TopUp(std::int64_t nowNs, std::int64_t goal) {
     figures_.leastAheadFrames = ahead;
   }
   ++figures_.topUps;
-  if (lost_) {
+  if (Lost()) {
     // Nothing is written, and the renderer keeps up with the frame heard.
     RenderTo(std::min(end, HeardFrameAt(nowNs) - offset_), false);
   } else if (!silenced_) {
@@ -186,7 +223,10 @@ std::int64_t WriteAheadSpeaker::LowMarkNs() const {
 
 std::int64_t WriteAheadSpeaker::NextLookNs(std::int64_t nowNs) const {
   const std::int64_t lowMark = LowMarkNs();
-  return lost_ ? std::min(lowMark, reconnect_.NextNs(nowNs)) : lowMark;
+  if (lost_) return std::min(lowMark, reconnect_.NextNs(nowNs));
+  // A clock that stands is looked at often: the fill says nothing then.
+  if (standingSeenNs_) return std::min(lowMark, nowNs + kStandingLookNs);
+  return lowMark;
 }
 
 WriteAheadSpeaker::Figures WriteAheadSpeaker::Stats() const {

@@ -14,12 +14,17 @@
 // stream is lost (the server gone or frozen), playback goes on silently at
 // its own pace on the last known clock, while the server is tried again in
 // the background (ReconnectPolicy); once it answers, a new stream goes on
-// from the frame being heard, mid-note, a start lead later. A signal cuts a
+// from the frame being heard, mid-note, a start lead later. A stream whose
+// clock stands (a suspended sink) holds the screen and the score's time with
+// it for `standingHoldMs`; then it counts as lost, and playback goes on
+// silently until its clock moves again. A signal cuts a
 // wait short (what it means is the console's to act on); the schedule stays
 // as it was.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "console/devices.h"
@@ -40,6 +45,15 @@ struct WriteAheadOptions {
   int refillMs = 100;
   // The first event of playback lies this far after the frame heard then.
   int startLeadMs = 60;
+  // A stream whose clock stands holds the score this long at most, so that
+  // a device that pauses (a switch of output) costs nothing but the pause,
+  // and one suspended for good costs only this.
+  int standingHoldMs = 1000;
+  // ... and once it has been seen standing this long (a sink takes its
+  // frames in blocks of up to 150 ms, asked about every 100 ms then): a
+  // stand learnt of only as it ends (a frozen server's first answers) is
+  // none.
+  int standingSeenMs = 400;
   ReconnectOptions reconnect;
 };
 
@@ -52,6 +66,9 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
     std::int64_t latestWakeNs = 0;       // the most a wait woke after its deadline
     std::int64_t returns = 0;            // times the sound came back after a loss
   };
+
+  // Told of each loss as it happens, and again when it is back.
+  using LossListener = std::function<void(const SoundLoss&)>;
 
   // Both must outlive the speaker.
   WriteAheadSpeaker(AudioStream& stream, WaitClock& clock, WriteAheadOptions options = {});
@@ -69,6 +86,7 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   std::optional<std::int64_t> ScheduleFrame() const override;
   std::int64_t HeardNs(std::int64_t frame) const override;
   void SetPresenter(Presenter present) override { loop_.SetPresenter(std::move(present)); }
+  void SetLossListener(LossListener listener) { lossListener_ = std::move(listener); }
   // Whether a signal cut the last wait short.
   bool CutShort() const { return cutShort_; }
 
@@ -77,9 +95,9 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   // depth and half a second, nor past a signal).
   void Finish();
   // False while the stream is lost, and once silenced.
-  bool Sounding() const { return !lost_ && !silenced_; }
+  bool Sounding() const { return !Lost() && !silenced_; }
   // Lost now (and not back yet).
-  bool Lost() const { return lost_; }
+  bool Lost() const { return lost_ || stood_; }
   // Every loss while sounding, oldest first, each with its return if any.
   const std::vector<SoundLoss>& Losses() const { return losses_; }
   int Rate() const { return rate_; }
@@ -91,6 +109,10 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   // While lost: begins, follows or gives up an attempt to reach the server.
   void Reconnect(std::int64_t nowNs);
   void Resume(std::int64_t nowNs);
+  // The sound goes on at `position` of the stream: the frame heard on the
+  // last known clock, mapped a start lead later.
+  void GoOn(const StreamPosition& position, std::int64_t nowNs);
+  void NoteLoss(std::int64_t heardFrame, std::string reason);
   // Renders up to schedule frame `end`, written to the stream if `write`.
   void RenderTo(std::int64_t end, bool write);
   std::int64_t HeardFrameAt(std::int64_t nowNs) const;
@@ -115,6 +137,7 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   Figures figures_;
   ReconnectPolicy reconnect_;
   std::vector<SoundLoss> losses_;
+  LossListener lossListener_;
 
   // Schedule frames are the renderer's; stream frame = schedule frame + offset_.
   std::int64_t offset_ = 0;
@@ -129,6 +152,10 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   bool cutShort_ = false;
   bool silenced_ = false;
   bool lost_ = false;
+  // The stream's clock stood too long: silent on the last known clock, the
+  // stream watched until its clock moves again.
+  bool stood_ = false;
+  std::optional<std::int64_t> standingSeenNs_;  // when the stand was first seen
 };
 
 }  // namespace kivro

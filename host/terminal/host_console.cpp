@@ -20,6 +20,7 @@
 #include "host/terminal/terminal_keyboard.h"
 #include "host/terminal/undo_stack.h"
 #include "host/terminal/width_probe.h"
+#include "host/terminal/window_title.h"
 
 namespace kivro {
 
@@ -188,6 +189,7 @@ struct HostConsole::State {
   std::optional<PlainLog> plainLog;  // the view without a terminal
   CountedClock playbackClock;        // the plain log's time
   ScreenFit screenFit;
+  WindowTitle title;
   RetakableTerminal retakable{*this};
   MonotonicClock clock;
   TerminalKeyboard keys;
@@ -252,6 +254,7 @@ void HostConsole::State::Start() {
     if (plainLog) {
       plainLog->End();
     } else {
+      Output(title.GiveBack());
       display.End();
     }
     if (terminal) ArmEmergency();  // the screen is the shell's again: only the modes are left
@@ -296,6 +299,14 @@ std::string HostConsole::ScreenFitNote() const {
   // A terminal that stopped reading would not show it either.
   if (state_->terminal && state_->terminal->Stalled()) return {};
   return state_->screenFit.Note();
+}
+void HostConsole::ShowStatus(const StatusNote& note) {
+  State& s = *state_;
+  if (s.plainLog) {
+    s.plainLog->Note(note.atMs, note.kind, note.words);
+  } else if (s.display.FullScreen()) {
+    s.Output(s.title.Show(note.title));
+  }
 }
 void HostConsole::Restore() {
   if (!state_->session) return;

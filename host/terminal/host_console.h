@@ -14,6 +14,7 @@
 #include "console/emulated_console.h"
 #include "host/present/audio_timeline.h"
 #include "host/terminal/screen_kind.h"
+#include "host/terminal/status_note.h"
 
 namespace kivro {
 
@@ -84,6 +85,10 @@ class HostConsole {
   // while it was taken (see ScreenFit); "" when it fitted or the terminal
   // stopped reading.
   std::string ScreenFitNote() const;
+
+  // Shows `note` while the score plays: as the terminal's title (the
+  // user's put back at the end), or as a line of the plain log.
+  void ShowStatus(const StatusNote& note);
 
   // Gives the terminal back now (idempotent; the destructor and the exit
   // handler call it too): SGR reset, autowrap on, cursor shown, alternate

@@ -113,6 +113,14 @@ void PlainLog::Line(std::string_view kind, const std::string& words) {
     output_(words + "\n");
     return;
   }
+  StampedLine(atMs, kind, words);
+}
+
+void PlainLog::Note(std::int64_t atMs, std::string_view kind, const std::string& words) {
+  if (performing_) StampedLine(atMs, kind, words);
+}
+
+void PlainLog::StampedLine(std::int64_t atMs, std::string_view kind, const std::string& words) {
   std::string line = PlaybackTimeText(atMs) + "  " + std::string(kind);
   line.append(kind.size() < 5 ? 5 - kind.size() : 0, ' ');
   output_(line + "  " + words + "\n");

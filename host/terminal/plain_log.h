@@ -38,6 +38,8 @@ class PlainLog : public ConsoleListener {
   // The end of the output: ends an open line; later text goes out as plain
   // lines again.
   void End();
+  // A line of `kind` about the playback time `atMs`, while the score plays.
+  void Note(std::int64_t atMs, std::string_view kind, const std::string& words);
 
   // ConsoleListener
   void TextWritten(std::string_view bytes, bool kanjiMode) override;
@@ -48,6 +50,7 @@ class PlainLog : public ConsoleListener {
  private:
   void LogPanelText(std::string_view bytes, bool kanjiMode);
   void Line(std::string_view kind, const std::string& words);
+  void StampedLine(std::int64_t atMs, std::string_view kind, const std::string& words);
 
   CellGlyphs& glyphs_;
   std::function<std::int64_t()> playbackMs_;

@@ -17,6 +17,7 @@
 #include "host/files/host_dos.h"
 #include "host/files/host_names.h"
 #include "host/files/search_report.h"
+#include "host/sound/live_sound_note.h"
 #include "host/sound/speaker_on_demand.h"
 #include "host/terminal/host_console.h"
 #include "player/player.h"
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
     if (speaker.Open()) return;
     noSound = "kivro: no sound: " + speaker.WhyNoSound();
     std::fprintf(stderr, "%s%s", noSound.c_str(), isatty(2) ? "\r\n" : "\n");
+  });
+  // A loss and its return are shown while they happen, outside the screen.
+  speaker.SetLossListener([&host](const kivro::SoundLoss& loss) {
+    const kivro::LiveSoundNote note = kivro::LiveNoteOf(loss);
+    host.ShowStatus({note.title, note.atMs, "sound", note.logWords});
   });
   kivro::ConsoleBinding binding(host.Console(), host.Keys(), speaker, host.PlaybackClock(speaker));
   kivro::HostDos dos;

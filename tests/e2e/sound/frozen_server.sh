@@ -25,9 +25,6 @@ pa_pid=$(cat "$work/server/pa.pid")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-# Sets the variable named $1 to the time in ms, without a fork: a moment
-# dated while the machine is busy is dated when it happens.
-mark() { local us=${EPOCHREALTIME/./}; printf -v "$1" '%s' $((us / 1000)); }
 
 # 1000 ms pause + 8 eighths at tempo 120 + 500 ms at the end: 3500 ms.
 printf 'T120 L8 CDEFGAB>C\r\n' > "$work/short.mml"

@@ -2,7 +2,8 @@
 # The sound server comes back while kivro plays: killed and restarted at the
 # same socket, kivro goes on in the new server from the note being heard and
 # says at the end when the sound was lost and when it was back; frozen for
-# 1 s, the sound is back within about that second; frozen for 300 ms (less
+# 1 s or 3 s, the sound is back within about that time and a reconnection's
+# interval; frozen for 300 ms (less
 # than is written ahead), nothing is lost and nothing is said. Each run's
 # recording is checked for the notes still to come, and the gaps measured
 # are printed.
@@ -21,7 +22,6 @@ cleanup() {
 trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-mark() { local us=${EPOCHREALTIME/./}; printf -v "$1" '%s' $((us / 1000)); }
 
 # 1000 ms pause, 15 quarters at tempo 120 (500 ms each), 500 ms at the end.
 printf 'T120 L4 CDEFGAB>C<BAGFEDC\r\n' > "$work/score.mml"
@@ -113,7 +113,7 @@ else
 fi
 
 # Frozen for a while, 3 s into the score.
-for freeze_ms in 1000 300; do
+for freeze_ms in 1000 3000 300; do
   start_fresh
   launch "freeze$freeze_ms"
   sleep 3
@@ -135,10 +135,15 @@ for freeze_ms in 1000 300; do
   else
     # Counted as a loss, the notes that fell wholly within the silence are
     # not heard (the score's time went on); from the return on, the rest of
-    # the score is: at least the 7 notes after the 4.5 s a second's stall at
-    # 3 s can reach, of the 8.5 s score.
-    check_rest "freeze$freeze_ms" "$work/server/rec.wav" "$after_gap" 7
-    [ "$gap" -le $((freeze_ms + 300)) ] || fail "frozen $freeze_ms ms: silent for $gap ms"
+    # the score is: every note after the stall (3 s in, of the 8.5 s score)
+    # and a second more.
+    check_rest "freeze$freeze_ms" "$work/server/rec.wav" "$after_gap" \
+      $(((8500 - 3000 - freeze_ms - 1000) / 500))
+    # The attempts made while it was frozen hang until abandoned (a second
+    # each), so one longer stall costs up to an attempt's interval more.
+    most=$((freeze_ms + 300))
+    [ "$freeze_ms" -gt 1000 ] && most=$((freeze_ms + 300 + 250))
+    [ "$gap" -le "$most" ] || fail "frozen $freeze_ms ms: silent for $gap ms"
   fi
 done
 

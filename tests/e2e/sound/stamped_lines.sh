@@ -7,6 +7,7 @@
 #   wait_stamped_end out 10        # until END is written (fails after 10 s)
 #   stamped_ms out 'pattern'       # ms since the epoch of the first line that
 #                                  # holds the (extended) pattern; fails if none
+#   mark name                      # sets $name to the ms since the epoch
 
 stamp_lines() {
   local line
@@ -37,3 +38,6 @@ stamped_ms() {
 }
 
 now_epoch_ms() { local us=${EPOCHREALTIME/./}; echo $((us / 1000)); }
+# Sets the variable named $1 to the time in ms, without a fork: a moment
+# dated while the machine is busy is dated when it happens.
+mark() { local us=${EPOCHREALTIME/./}; printf -v "$1" '%s' $((us / 1000)); }

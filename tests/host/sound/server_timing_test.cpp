@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "host/sound/read_position_watch.h"
 #include "host/sound/server_timing.h"
 
 namespace kivro {
@@ -22,6 +26,49 @@ TEST(TimingAsks, OneAskAtMostEveryHalfSecondAndNoneWhileOneIsAwaited) {
   asks.Answered(t0 + 3 * kMs);
   EXPECT_FALSE(asks.Due(t0 + 3 * kMs + 500 * kMs));
   EXPECT_TRUE(asks.Due(t0 + 3 * kMs + 501 * kMs));
+}
+
+TEST(TimingAsks, WhileTheClockStandsOneAskEvery100Ms) {
+  TimingAsks asks;
+  const std::int64_t t0 = 10'000 * kMs;
+  asks.Asked(t0);
+  asks.Answered(t0 + 2 * kMs);
+  EXPECT_FALSE(asks.Due(t0 + 2 * kMs + 100 * kMs, true));
+  EXPECT_TRUE(asks.Due(t0 + 2 * kMs + 101 * kMs, true));
+  EXPECT_FALSE(asks.Due(t0 + 2 * kMs + 101 * kMs, false));
+}
+
+TEST(ReadPositionWatch, AStreamThatFallsBehindTheTimeStandsSinceItStopped) {
+  constexpr int kRate = 48000;
+  constexpr std::int64_t kFramesPerMs = kRate / 1000;
+  const struct {
+    const char* name;
+    // Each answer: its date and the read position (ms of frames).
+    std::vector<std::pair<std::int64_t, std::int64_t>> answers;
+    std::optional<std::int64_t> sinceMs;  // after the last answer
+  } cases[] = {
+      {"one answer tells nothing", {{0, 0}}, std::nullopt},
+      {"playing", {{0, 0}, {500, 500}, {1000, 1000}}, std::nullopt},
+      // Blocks of 150 ms, answers dated up to 100 ms late.
+      {"playing in blocks, answered late",
+       {{0, 0}, {600, 450}, {1000, 1050}, {1610, 1500}},
+       std::nullopt},
+      // Stopped 100 ms after an answer, having taken in one more block.
+      {"suspended", {{0, 0}, {500, 500}, {1000, 600}}, 600},
+      {"still suspended", {{0, 0}, {500, 500}, {1000, 600}, {1100, 600}, {1200, 600}}, 600},
+      {"moving again", {{0, 0}, {500, 500}, {1000, 600}, {1100, 600}, {1200, 610}}, std::nullopt},
+      {"stops again",
+       {{0, 0}, {500, 500}, {1000, 600}, {1200, 610}, {1700, 1110}, {2200, 1110}},
+       1700},
+  };
+  for (const auto& c : cases) {
+    ReadPositionWatch watch(kRate);
+    for (const auto& [datedMs, readMs] : c.answers)
+      watch.Answer(datedMs * kMs, readMs * kFramesPerMs);
+    const std::optional<std::int64_t> since = watch.StandingSinceNs();
+    EXPECT_EQ(since ? std::optional<std::int64_t>(*since / kMs) : std::nullopt, c.sinceMs)
+        << c.name;
+  }
 }
 
 TEST(TimingAsks, AnAskUnansweredFor600MsIsAFrozenServerSinceTheAsk) {

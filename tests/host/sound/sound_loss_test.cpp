@@ -1,10 +1,11 @@
 // How a sound lost mid-score is told: the playback time as minutes,
-// seconds and the tenth reached.
+// seconds and the tenth reached; at the end, and while it happens.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
+#include "host/sound/live_sound_note.h"
 #include "host/sound/sound_loss.h"
 
 namespace kivro {
@@ -28,6 +29,19 @@ TEST(SoundLoss, TextNamesTheTimeAndTheReason) {
   EXPECT_EQ(SoundLostText({12'345, "the sound server went away: Connection terminated", 14'050}),
             "sound lost at 0:12.3, back at 0:14.0: the sound server went away: Connection "
             "terminated");
+}
+
+TEST(LiveSoundNote, SaysSinceWhenAndWhyWhileLostThenWhenItCameBack) {
+  SoundLoss loss{3'456, "the sound device was suspended", std::nullopt};
+  LiveSoundNote note = LiveNoteOf(loss);
+  EXPECT_EQ(note.title, "kivro: no sound since 0:03.4 (the sound device was suspended)");
+  EXPECT_EQ(note.atMs, 3'456);
+  EXPECT_EQ(note.logWords, "lost: the sound device was suspended");
+  loss.backMs = 17'390;
+  note = LiveNoteOf(loss);
+  EXPECT_EQ(note.title, "kivro: sound back at 0:17.3 (silent since 0:03.4)");
+  EXPECT_EQ(note.atMs, 17'390);
+  EXPECT_EQ(note.logWords, "back, silent since 0:03.4");
 }
 
 }  // namespace

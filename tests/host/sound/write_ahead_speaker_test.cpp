@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/sound/offline_speaker.h"
@@ -45,6 +46,9 @@ class VirtualClock : public WaitClock {
 // reopen it again from `upAtNs` on, `connectNs` after an attempt begins,
 // with a new stream from its frame 0 (what the old one got is kept in
 // `before`). Until then it refuses them at once, or, `hangs`, never answers.
+// From `standFromNs` its clock stands for `standForNs` (a suspended sink):
+// it answers, but nothing is taken in or heard; it says so from
+// `standSeenFromNs` on, and runs on as if heard until then.
 class VirtualStream : public AudioStream {
  public:
   explicit VirtualStream(VirtualClock& clock) : clock_(clock), startNs_(clock.now) {}
@@ -55,8 +59,17 @@ class VirtualStream : public AudioStream {
       loss = {"gone", lostFromNs};
     }
     if (lost) return std::nullopt;
-    const std::int64_t heard = HeardAt(nowNs);
-    return StreamPosition{heard, heard + sinkFrames};
+    const bool standing = nowNs >= standFromNs && nowNs < standFromNs + standForNs;
+    const bool told = standing && nowNs >= standSeenFromNs;
+    // Until told, the last known clock runs on (a frozen server's).
+    const std::int64_t heard =
+        standing && !told ? (nowNs - startNs_) * kRate / 1'000'000'000 : HeardAt(nowNs);
+    StreamPosition position{heard, heard + sinkFrames, std::nullopt};
+    if (told) {
+      position.standing = StreamLoss{"suspended", standFromNs};
+      standingLooks.push_back(nowNs);
+    }
+    return position;
   }
   void Write(std::int64_t at, std::span<const float> frames) override {
     ++writes;
@@ -78,6 +91,11 @@ class VirtualStream : public AudioStream {
   }
   StreamLoss Loss() const override { return loss; }
   void Drop() override { ++drops; }
+  void Discard() override {
+    ++discards;
+    const auto read = static_cast<std::size_t>(HeardAt(clock_.now) + sinkFrames);
+    if (samples.size() > read) samples.resize(read);
+  }
   void BeginReopen() override {
     ++attempts;
     attemptBegan_ = clock_.now;
@@ -106,7 +124,8 @@ class VirtualStream : public AudioStream {
   }
   // The monotonic time at which `frame` is heard.
   std::int64_t HeardNs(std::int64_t frame) const {
-    return startNs_ + frame * 1'000'000'000 / kRate;
+    const std::int64_t ns = startNs_ + frame * 1'000'000'000 / kRate;
+    return ns < standFromNs ? ns : ns + standForNs;
   }
 
   std::vector<float> samples;
@@ -115,6 +134,11 @@ class VirtualStream : public AudioStream {
   std::int64_t leastAhead = -1;
   int writes = 0;
   int drops = 0;
+  int discards = 0;
+  std::int64_t standFromNs = AudioTimeline::kNever;
+  std::int64_t standForNs = 0;
+  std::int64_t standSeenFromNs = 0;         // the stand is told from then on
+  std::vector<std::int64_t> standingLooks;  // when the speaker was told it stands
   bool lost = false;
   StreamLoss loss;
   std::int64_t lostFromNs = AudioTimeline::kNever;
@@ -128,7 +152,9 @@ class VirtualStream : public AudioStream {
 
  private:
   std::int64_t HeardAt(std::int64_t nowNs) const {
-    return (nowNs - startNs_) * kRate / 1'000'000'000;
+    std::int64_t playedNs = nowNs - startNs_;
+    if (nowNs >= standFromNs) playedNs -= std::min(nowNs - standFromNs, standForNs);
+    return playedNs * kRate / 1'000'000'000;
   }
   VirtualClock& clock_;
   std::int64_t startNs_;
@@ -534,10 +560,13 @@ TEST_F(WriteAheadSpeakerTest, AServerThatNeverAnswersIsTriedABoundedNumberOfTime
   EXPECT_FALSE(speaker.Losses()[0].backMs);
 }
 
-TEST_F(WriteAheadSpeakerTest, EachLossAndReturnIsKept) {
+TEST_F(WriteAheadSpeakerTest, EachLossAndReturnIsKeptAndToldAsItHappens) {
   WriteAheadSpeaker speaker(stream, clock);
+  std::vector<std::pair<std::int64_t, SoundLoss>> told;
+  speaker.SetLossListener([&](const SoundLoss& loss) { told.emplace_back(clock.now, loss); });
   stream.lostFromNs = clock.now + 1000 * kMs;
   stream.upAtNs = clock.now + 1200 * kMs;
+  const std::int64_t firstLossNs = stream.lostFromNs, firstUpNs = stream.upAtNs;
   Play(speaker, {{440, 2000}});
   stream.lostFromNs = clock.now + 500 * kMs;
   stream.upAtNs = clock.now + 800 * kMs;
@@ -550,6 +579,17 @@ TEST_F(WriteAheadSpeakerTest, EachLossAndReturnIsKept) {
     EXPECT_LE(*loss.backMs - loss.scoreMs, 600);
   }
   EXPECT_LT(*speaker.Losses()[0].backMs, speaker.Losses()[1].scoreMs);
+  // Each loss when it is seen, each return when it is heard again.
+  ASSERT_EQ(told.size(), 4u);
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    const SoundLoss& loss = speaker.Losses()[i / 2];
+    EXPECT_EQ(told[i].second.scoreMs, loss.scoreMs) << i;
+    EXPECT_EQ(told[i].second.backMs.has_value(), i % 2 == 1) << i;
+  }
+  EXPECT_GE(told[0].first, firstLossNs);
+  EXPECT_LE(told[0].first, firstLossNs + 110 * kMs);
+  EXPECT_GE(told[1].first, firstUpNs);
+  EXPECT_LE(told[1].first, firstUpNs + 300 * kMs);
 }
 
 TEST_F(WriteAheadSpeakerTest, SilenceGivesUpAnAttemptUnderWay) {
@@ -562,6 +602,112 @@ TEST_F(WriteAheadSpeakerTest, SilenceGivesUpAnAttemptUnderWay) {
   EXPECT_EQ(stream.abandoned, 1);
   Play(speaker, {{523, 3000}});
   EXPECT_EQ(stream.attempts, 1);
+}
+
+TEST_F(WriteAheadSpeakerTest, AStandingClockHoldsTheScoreForASecondThenGoesOnSilently) {
+  const std::vector<Note> tune = {{440, 3000}, {523, 20000}, {659, 500}};
+  // How long the tune takes with a stream that never stands.
+  std::int64_t plainNs = 0;
+  {
+    VirtualClock plainClock;
+    VirtualStream plain(plainClock);
+    WriteAheadSpeaker speaker(plain, plainClock);
+    const std::int64_t start = plainClock.now;
+    for (const Note& n : tune) {
+      speaker.StartTone(n.hz);
+      speaker.DelayMs(n.ms);
+      speaker.StopTone();
+    }
+    speaker.Finish();
+    plainNs = plainClock.now - start;
+  }
+  const std::int64_t holdMs = WriteAheadOptions{}.standingHoldMs;
+  ASSERT_EQ(holdMs, 1000);
+  ASSERT_EQ(WriteAheadOptions{}.standingSeenMs, 400);
+  const struct {
+    const char* name;
+    std::int64_t standMs;
+    std::int64_t laterMs;  // how much later the tune ends
+    bool lost;
+    std::int64_t seenAfterMs = 0;  // the stand told this long after it began
+  } cases[] = {
+      // A pause the hold covers: the score waits for it, and nothing is lost.
+      {"stands 0.5 s", 500, 500, false},
+      {"stands 0.9 s", 900, 900, false},
+      // Learnt of only as it ends (a frozen server answers again): a pause.
+      {"stands 1.5 s, told 1.4 s late", 1500, 1500, false, 1400},
+      // Longer: held for the bound, then silent on its own clock, and heard
+      // again from the frame that clock reached, a start lead and the
+      // sink's latency later.
+      {"stands 1.5 s", 1500, holdMs + 70, true},
+      {"stands 15 s", 15000, holdMs + 70, true},
+      // Told late, it is held until it has been seen standing for 400 ms.
+      {"stands 15 s, told 1.4 s late", 15000, 1400 + 400 + 70, true, 1400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualClock caseClock;
+    VirtualStream server(caseClock);
+    const std::int64_t start = caseClock.now;
+    server.standFromNs = start + 2000 * kMs;
+    server.standForNs = c.standMs * kMs;
+    server.standSeenFromNs = server.standFromNs + c.seenAfterMs * kMs;
+    WriteAheadSpeaker speaker(server, caseClock);
+    std::optional<std::int64_t> lostAt;
+    speaker.SetPresenter([&](std::int64_t now) {
+      if (!lostAt && speaker.Lost()) lostAt = now;
+      return AudioTimeline::kNever;
+    });
+    for (const Note& n : tune) {
+      speaker.StartTone(n.hz);
+      speaker.DelayMs(n.ms);
+      speaker.StopTone();
+    }
+    speaker.Finish();
+    EXPECT_NEAR(static_cast<double>(caseClock.now - start - plainNs),
+                static_cast<double>(c.laterMs * kMs), 110.0 * kMs);
+    EXPECT_EQ(server.lateFrames, 0);
+    EXPECT_FALSE(speaker.Lost());
+    if (!c.lost) {
+      EXPECT_FALSE(lostAt);
+      EXPECT_TRUE(speaker.Losses().empty());
+      EXPECT_EQ(server.discards, 0);
+      continue;
+    }
+    // Held for the bound, or until seen standing for 400 ms.
+    const std::int64_t heldMs = std::max(holdMs, c.seenAfterMs + 400);
+    ASSERT_TRUE(lostAt);
+    // Told it stands, the speaker looks again every 100 ms, however far
+    // ahead it had written while it ran on.
+    for (std::size_t i = 1; i < server.standingLooks.size(); ++i) {
+      if (server.standingLooks[i] > *lostAt) break;
+      EXPECT_LE(server.standingLooks[i] - server.standingLooks[i - 1], 100 * kMs) << i;
+    }
+    EXPECT_GE(*lostAt - server.standFromNs, heldMs * kMs);
+    EXPECT_LE(*lostAt - server.standFromNs, (heldMs + 110) * kMs);
+    EXPECT_EQ(server.discards, 1);
+    ASSERT_EQ(speaker.Losses().size(), 1u);
+    const SoundLoss& loss = speaker.Losses()[0];
+    EXPECT_EQ(loss.reason, "suspended");
+    ASSERT_TRUE(loss.backMs);
+    // Lost where it stood, about 2 s in less the lead; back where the
+    // score's own clock had gone meanwhile.
+    EXPECT_NEAR(static_cast<double>(loss.scoreMs), 2000.0 - 70.0, 20.0);
+    EXPECT_NEAR(static_cast<double>(*loss.backMs - loss.scoreMs),
+                static_cast<double>(c.standMs - heldMs), 220.0);
+    EXPECT_EQ(speaker.Stats().returns, 1);
+    // What plays after the clock moves again is the score from that frame
+    // on: nothing written before the stand is heard late.
+    const std::int64_t standFrame = (server.standFromNs - start) * kRate / 1'000'000'000;
+    const auto resumed = std::find_if(server.samples.begin() + standFrame + server.sinkFrames,
+                                      server.samples.end(), [](float f) { return f != 0.0f; });
+    ASSERT_NE(resumed, server.samples.end());
+    const std::int64_t gapMs = (server.HeardNs(resumed - server.samples.begin()) -
+                                (server.standFromNs + server.standForNs)) /
+                               kMs;
+    EXPECT_GE(gapMs, 0);
+    EXPECT_LE(gapMs, 250);
+  }
 }
 
 }  // namespace

@@ -90,6 +90,17 @@ TEST_F(PlainLogTest, EachPanelTextIsOneLineAndEverythingElseIsLeftOut) {
   EXPECT_EQ(Taken(), "");
 }
 
+TEST_F(PlainLogTest, ANoteIsALineAtItsOwnTimeWhileTheScorePlays) {
+  log.Note(0, "sound", "lost: before the screen");  // nothing plays yet
+  console.ClearScreen();
+  nowMs = 3900;  // written ahead of the moment it is about
+  log.Note(3456, "sound", "lost: the sound device was suspended");
+  EXPECT_EQ(Taken(), "0:03.4  sound  lost: the sound device was suspended\n");
+  log.End();
+  log.Note(17390, "sound", "back");
+  EXPECT_EQ(Taken(), "");
+}
+
 TEST_F(PlainLogTest, WhatTheConsoleSaysBelowThePanelsIsALine) {
   console.ClearScreen();
   WriteAt(1, 9, "^C");
