@@ -7,8 +7,8 @@
 #include "host/sound/offline_speaker.h"
 #include "host/terminal/cell_glyphs.h"
 #include "host/terminal/screen_text.h"
-#include "web/export/score_in_memory.h"
 #include "web/export/wav_bytes.h"
+#include "web/score/score_in_memory.h"
 
 namespace kivro::web {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 class MemoryExportHost : public ExportHost {
  public:
   MemoryExportHost(std::string_view scoreBytes, std::string_view scoreName)
-      : dos_(scoreBytes, HostArgumentToDos(scoreName)) {}
+      : dos_(scoreBytes, scoreName) {}
 
   DosSystem& Dos() override { return dos_; }
   Text ScoreWord(std::string_view typed) override { return HostArgumentToDos(typed); }

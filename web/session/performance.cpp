@@ -5,8 +5,8 @@
 #include "console/stop_key.h"
 #include "engine/player_state.h"
 #include "player/player.h"
+#include "web/score/score_in_memory.h"
 #include "web/session/fresh_run.h"
-#include "web/session/memory_dos.h"
 
 namespace kivro::web {
 
@@ -75,7 +75,7 @@ Performance::Performance(int rate, std::string_view scoreBytes, std::string_view
         tones_.push_back(event);
       })) {
   ResetRunWideRecords();
-  MemoryDos dos(scoreBytes, hostName);
+  ScoreInMemory dos(scoreBytes, hostName);
   EmulatedConsole console;
   Devices devices(*this, input);
   console.SetListener(&devices);

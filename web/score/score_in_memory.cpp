@@ -1,9 +1,11 @@
-#include "web/export/score_in_memory.h"
+#include "web/score/score_in_memory.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "host/files/host_names.h"
 #include "host/files/utf8_score_file.h"
+#include "player/path_names.h"
 
 namespace kivro::web {
 namespace {
@@ -23,19 +25,24 @@ class BytesFile : public DosFile {
   std::string_view bytes_;  // what is left to read
 };
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
-}
-
+// The name after a path's last backslash; the second byte of a two-byte
+// character (ソ is 0x83 0x5C) is no separator.
 std::string_view LastName(std::string_view path) {
-  const std::size_t slash = path.find_last_of('\\');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (IsLeadByte(static_cast<std::uint8_t>(path[i]))) {
+      ++i;
+    } else if (path[i] == '\\') {
+      start = i + 1;
+    }
+  }
+  return path.substr(start);
 }
 
 }  // namespace
+
+ScoreInMemory::ScoreInMemory(std::string_view scoreBytes, std::string_view hostName)
+    : bytes_(scoreBytes), dosName_(HostNameToDos(hostName)) {}
 
 std::optional<Text> ScoreInMemory::CurrentDirectory(char driveLetter) {
   if (driveLetter != 'C') return std::nullopt;
@@ -43,12 +50,15 @@ std::optional<Text> ScoreInMemory::CurrentDirectory(char driveLetter) {
 }
 
 std::unique_ptr<DosFile> ScoreInMemory::OpenForReading(const Text& name) {
-  if (!SameIgnoringCase(LastName(name), LastName(word_))) return nullptr;
-  return Open();
+  return OpenIfNamed(name);
 }
 
 std::unique_ptr<DosFile> ScoreInMemory::OpenAsTyped(const Text& typedName) {
-  if (typedName != word_) return nullptr;
+  return OpenIfNamed(typedName);
+}
+
+std::unique_ptr<DosFile> ScoreInMemory::OpenIfNamed(std::string_view path) const {
+  if (UpperCaseName(LastName(path)) != UpperCaseName(dosName_)) return nullptr;
   return Open();
 }
 
