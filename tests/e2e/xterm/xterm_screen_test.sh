@@ -26,24 +26,48 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL (xterm $mode): $*" >&2; failures=$((failures + 1)); }
 
-# A free display number: Xvfb picks it and writes it to the descriptor.
-Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
+# A free display number: Xvfb picks it and writes it to the descriptor. Two
+# servers starting at once can both pick the same number; the one that then
+# cannot listen ends, so the display counts only once it answers and our
+# server still runs.
+start_display() {
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || return 1
+  export DISPLAY=":$(cat "$work/display")"
+  for _ in $(seq 40); do
+    if xwininfo -root >/dev/null 2>&1; then
+      sleep 0.1
+      kill -0 "$xvfb_pid" 2>/dev/null && return 0
+      return 1
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    sleep 0.05
+  done
+  return 1
+}
+started=""
+for _ in 1 2 3; do
+  if start_display; then started=yes && break; fi
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
 done
-[ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; echo "FAIL: Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+[ -n "$started" ] || { cat "$work/xvfb.log" >&2; echo "FAIL: Xvfb did not start"; exit 1; }
 
 # A whole note of 2 s: the A of octave 4 is lit meanwhile; then kivro ends.
 printf 'T120 O4 A1\r\n' > "$work/long.mml"
 flags=()
 if [ "$mode" = cjk_width ]; then flags=(-cjk_width); fi
+title="kivro-e2e-xterm-$$"
 # No sound server: the player plays on in silence, on its own clock. The
 # title stays xterm's own, so the window can be found by it.
 LANG=C.UTF-8 LC_ALL=C.UTF-8 PULSE_SERVER="unix:$work/no-server" TERM=xterm-256color \
-  xterm -T kivro-e2e-xterm -xrm 'XTerm*allowTitleOps: false' \
+  xterm -T "$title" -xrm 'XTerm*allowTitleOps: false' \
   -geometry 100x30+0+0 -b 0 +sb -bw 0 -fa 'DejaVu Sans Mono' -fs 9 -bg white -fg black \
   "${flags[@]}" -e sh -c "cd '$work' && '$kivro' long.mml; echo \$? > rc; sleep 30" \
   2>"$work/xterm.log" &
@@ -51,7 +75,7 @@ xterm_pid=$!
 
 geometry=""
 for _ in $(seq 100); do
-  geometry=$(xwininfo -name kivro-e2e-xterm 2>/dev/null) && grep -q IsViewable <<<"$geometry" &&
+  geometry=$(xwininfo -name "$title" 2>/dev/null) && grep -q IsViewable <<<"$geometry" &&
     break
   sleep 0.05
 done
