@@ -11,6 +11,10 @@
 BUILD ?= build
 SCORE ?= examples/sakura.mml
 JOBS ?= $(shell nproc)
+# Most of the end-to-end tests wait on real time (a score played, a server
+# stalled), so on a small machine more of them run at once than there are
+# CPUs: at least four.
+TEST_JOBS ?= $(shell n=$$(nproc); echo $$((n < 4 ? 4 : n)))
 PREFIX ?= /usr/local
 RELEASE_BUILD ?= build-release
 SANITIZE_BUILD ?= build-sanitize
@@ -52,7 +56,7 @@ play: programs
 # page is built for them first.
 test: build
 	@if command -v emcmake >/dev/null; then $(MAKE) --no-print-directory web; fi
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 # The runtime options (halt on the first finding, stack traces, leak checks,
 # the sanitizer's exit code) come with the build: ctest reads them from
@@ -62,7 +66,7 @@ test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIVRO_SANITIZE=ON \
 	  -DKIVRO_WERROR=ON -DKIVRO_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS) -- --no-print-directory
-	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(TEST_JOBS) --timeout 600
 
 bench: build
 	@bash bench/run-all.sh $(BUILD)
