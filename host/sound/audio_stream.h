@@ -26,6 +26,10 @@ struct StreamPosition {
   // position does not move): why, and since when. The frames then stay
   // where they stood.
   std::optional<StreamLoss> standing;
+  // The last answer found the read position behind the time, and the next
+  // one, asked soon, tells whether the clock stands: the position may be
+  // one from before a stall, the clock taken back with it.
+  bool inDoubt = false;
 };
 
 // How an attempt to reach the server again stands.

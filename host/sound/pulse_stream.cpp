@@ -13,6 +13,7 @@
 
 #include "console/stop_key.h"
 #include "host/common/monotonic_time.h"
+#include "host/sound/read_ahead_estimate.h"
 #include "host/sound/read_position_watch.h"
 #include "host/sound/reconnect_policy.h"
 #include "host/sound/server_timing.h"
@@ -23,10 +24,6 @@ namespace {
 
 constexpr int kRate = 48000;
 constexpr std::int64_t kMs = 1'000'000;
-
-std::int64_t FramesOfUsec(pa_usec_t usec) {
-  return static_cast<std::int64_t>(usec * kRate / 1'000'000);
-}
 
 std::int64_t WallNs(const timeval& wall) {
   return static_cast<std::int64_t>(wall.tv_sec) * 1'000'000'000 +
@@ -54,8 +51,7 @@ struct PulseStream::Impl {
   TimingAsks asks;
   StreamClockFilter clock{kRate};
   ReadPositionWatch readWatch{kRate};
-  // What the sink holds, and the way there of a write, by the last answer.
-  std::int64_t readAheadFrames = 0;
+  ReadAheadEstimate readAhead{kRate};
   // The moment the context or the stream went bad.
   std::int64_t failedNs = 0;
   bool lost = false;
@@ -103,7 +99,7 @@ struct PulseStream::Impl {
     asks = TimingAsks();
     clock = StreamClockFilter(kRate);
     readWatch = ReadPositionWatch(kRate);
-    readAheadFrames = 0;
+    readAhead = ReadAheadEstimate(kRate);
     failedNs = 0;
     Proplist props(pa_proplist_new());
     pa_proplist_sets(props.get(), PA_PROP_APPLICATION_NAME, "kivro");
@@ -271,7 +267,8 @@ struct PulseStream::Impl {
     const TimingAnswer answer = DatedAnswer(raw, askedNs, sizeof(float));
     self.clock.Add(answer);
     self.readWatch.Answer(std::clamp(answer.datedNs, askedNs, now), answer.readFrame);
-    self.readAheadFrames = FramesOfUsec(timing->sink_usec + timing->transport_usec);
+    self.readAhead.Answer(now, static_cast<std::int64_t>(timing->sink_usec) * 1000,
+                          static_cast<std::int64_t>(timing->transport_usec) * 1000);
   }
 
   static void StateChanged(bool good, void* user) {
@@ -374,7 +371,7 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
     s.MarkLost("the sound server does not answer", s.asks.AskedNs());
     return std::nullopt;
   }
-  if (s.asks.Due(nowNs, s.readWatch.StandingSinceNs().has_value())) {
+  if (s.asks.Due(nowNs, s.readWatch.StandingSinceNs().has_value() || s.readWatch.Behind())) {
     s.AskTiming(MonotonicNs());
     s.Pump();
   }
@@ -388,7 +385,8 @@ std::optional<StreamPosition> PulseStream::Position(std::int64_t nowNs) {
   if (!heard) return StreamPosition{};
   StreamPosition position;
   position.heardFrame = *heard;
-  position.readFrame = *heard + s.readAheadFrames;
+  position.readFrame = *heard + s.readAhead.Frames();
+  position.inDoubt = s.readWatch.Behind();
   if (standingSince) {
     position.standing =
         StreamLoss{pa_stream_is_suspended(s.stream) == 1 ? "the sound device was suspended"

@@ -9,17 +9,24 @@ std::int64_t ReadPositionWatch::FramesNs(std::int64_t frames) const {
 void ReadPositionWatch::Answer(std::int64_t datedNs, std::int64_t readFrame) {
   const bool moved = readFrame > lastFrame_;
   lastFrame_ = readFrame;
-  if (!seen_ || (standing_ && moved)) {
+  if (!seen_ || ((standing_ || behind_) && moved)) {
     seen_ = true;
     standing_ = false;
+    behind_ = false;
     paceNs_ = datedNs;
     paceFrame_ = readFrame;
     return;
   }
   const std::int64_t reachedNs = paceNs_ + FramesNs(readFrame - paceFrame_);
-  if (datedNs - reachedNs > behindNs_) {
-    standing_ = true;
-    sinceNs_ = reachedNs;
+  behind_ = datedNs - reachedNs > behindNs_;
+  if (behind_) {
+    // Only an answer that finds the position where the one before did: a
+    // stalled server's first answer has the position from before the stall
+    // with a date from after it, and its sink then catches up at once.
+    if (!moved) {
+      standing_ = true;
+      sinceNs_ = reachedNs;
+    }
     return;
   }
   if (!standing_) {

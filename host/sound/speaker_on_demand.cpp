@@ -11,7 +11,8 @@ bool SpeakerOnDemand::Open() {
   if (!tried_) {
     tried_ = true;
     PulseStreamOptions streamOptions;
-    streamOptions.targetMs = options_.writeAhead.depthMs;
+    // The server keeps the least the speaker has written ahead.
+    streamOptions.targetMs = options_.writeAhead.depthMs - options_.writeAhead.refillMs;
     streamOptions.openTimeoutMs = options_.openTimeoutMs;
     stream_ = PulseStream::Open(streamOptions, whyNoSound_);
     if (stream_) {

@@ -51,6 +51,7 @@ void WriteAheadSpeaker::Observe(std::int64_t nowNs) {
     if (!position->standing) GoOn(*position, nowNs);
     return;
   }
+  inDoubt_ = position->inDoubt;
   if (!position->standing) {
     standingSeenNs_.reset();
   } else if (!standingSeenNs_) {
@@ -224,8 +225,9 @@ std::int64_t WriteAheadSpeaker::LowMarkNs() const {
 std::int64_t WriteAheadSpeaker::NextLookNs(std::int64_t nowNs) const {
   const std::int64_t lowMark = LowMarkNs();
   if (lost_) return std::min(lowMark, reconnect_.NextNs(nowNs));
-  // A clock that stands is looked at often: the fill says nothing then.
-  if (standingSeenNs_) return std::min(lowMark, nowNs + kStandingLookNs);
+  // A clock that stands, or may, is looked at often: the fill says nothing
+  // then.
+  if (standingSeenNs_ || inDoubt_) return std::min(lowMark, nowNs + kStandingLookNs);
   return lowMark;
 }
 

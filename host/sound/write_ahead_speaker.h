@@ -39,10 +39,14 @@
 namespace kivro {
 
 struct WriteAheadOptions {
-  // How far ahead of the server's read position a top-up fills the stream.
-  int depthMs = 300;
-  // A top-up comes when less than depthMs - refillMs is left.
-  int refillMs = 100;
+  // How far ahead of the server's read position a top-up fills the stream:
+  // with the sink's latency, within the score's closing pause (500 ms), all
+  // of which is heard before the player silences the speaker at its end.
+  int depthMs = 350;
+  // A top-up comes when less than depthMs - refillMs is left: a server
+  // stalled for less than that (300 ms) runs again with the sound it needs
+  // already taken in, whichever of its threads runs first.
+  int refillMs = 50;
   // The first event of playback lies this far after the frame heard then.
   int startLeadMs = 60;
   // A stream whose clock stands holds the score this long at most, so that
@@ -156,6 +160,7 @@ class WriteAheadSpeaker : public Speaker, public Clock, public AudioTimeline {
   // stream watched until its clock moves again.
   bool stood_ = false;
   std::optional<std::int64_t> standingSeenNs_;  // when the stand was first seen
+  bool inDoubt_ = false;
 };
 
 }  // namespace kivro

@@ -3,8 +3,8 @@
 # same socket, kivro goes on in the new server from the note being heard and
 # says at the end when the sound was lost and when it was back; frozen for
 # 1 s or 3 s, the sound is back within about that time and a reconnection's
-# interval; frozen for 300 ms (less
-# than is written ahead), nothing is lost and nothing is said. Each run's
+# interval; frozen three times for 300 ms (less than is written ahead),
+# nothing is lost, nothing is said and nothing is heard missing. Each run's
 # recording is checked for the notes still to come, and the gaps measured
 # are printed.
 # Arguments: kivro, the tone lister.
@@ -117,9 +117,16 @@ for freeze_ms in 1000 3000 300; do
   start_fresh
   launch "freeze$freeze_ms"
   sleep 3
-  kill -STOP "$pa_pid"
-  sleep "$((freeze_ms / 1000)).$(printf '%03d' $((freeze_ms % 1000)))"
-  kill -CONT "$pa_pid"
+  # A stall shorter than the write-ahead three times over, at different
+  # moments between the timing asks; a longer one once.
+  stalls=1
+  [ "$freeze_ms" -lt 1000 ] && stalls=3
+  for ((stall = 0; stall < stalls; stall++)); do
+    [ "$stall" -gt 0 ] && sleep 1.6$stall
+    kill -STOP "$pa_pid"
+    sleep "$((freeze_ms / 1000)).$(printf '%03d' $((freeze_ms % 1000)))"
+    kill -CONT "$pa_pid"
+  done
   finish "freeze$freeze_ms"
   "$server" stop "$work/server" >/dev/null 2>&1
   # The longest silence between two tones (the stall's cost), and the onset
@@ -132,6 +139,9 @@ for freeze_ms in 1000 3000 300; do
   if [ "$freeze_ms" -lt 1000 ]; then
     [ -s "$work/freeze$freeze_ms.err" ] && fail "frozen $freeze_ms ms: told of a loss"
     check_rest "freeze$freeze_ms" "$work/server/rec.wav" 0 15
+    # The written sound covers the stall: no silence but the articulation
+    # gap (4 ms) and the recording's rounding.
+    [ "$gap" -le 20 ] || fail "frozen $freeze_ms ms: silent for $gap ms at $after_gap ms"
   else
     # Counted as a loss, the notes that fell wholly within the silence are
     # not heard (the score's time went on); from the return on, the rest of

@@ -1,6 +1,6 @@
 // The rules for the server's timing answers: how often they are asked for,
 // when a silent server counts as frozen (and since when), and how an answer
-// is dated on our clock.
+// is dated on our clock, how far ahead of the frame heard a write must land.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/sound/read_ahead_estimate.h"
 #include "host/sound/read_position_watch.h"
 #include "host/sound/server_timing.h"
 
@@ -46,6 +47,7 @@ TEST(ReadPositionWatch, AStreamThatFallsBehindTheTimeStandsSinceItStopped) {
     // Each answer: its date and the read position (ms of frames).
     std::vector<std::pair<std::int64_t, std::int64_t>> answers;
     std::optional<std::int64_t> sinceMs;  // after the last answer
+    bool behind = false;                  // the next answer asked for soon
   } cases[] = {
       {"one answer tells nothing", {{0, 0}}, std::nullopt},
       {"playing", {{0, 0}, {500, 500}, {1000, 1000}}, std::nullopt},
@@ -54,7 +56,12 @@ TEST(ReadPositionWatch, AStreamThatFallsBehindTheTimeStandsSinceItStopped) {
        {{0, 0}, {600, 450}, {1000, 1050}, {1610, 1500}},
        std::nullopt},
       // Stopped 100 ms after an answer, having taken in one more block.
-      {"suspended", {{0, 0}, {500, 500}, {1000, 600}}, 600},
+      {"suspended, told once", {{0, 0}, {500, 500}, {1000, 600}}, std::nullopt, true},
+      {"suspended", {{0, 0}, {500, 500}, {1000, 600}, {1100, 600}}, 600},
+      // Stopped from 600 to 900 ms: the answer asked meanwhile has the read
+      // position from before, the date from after; then the sink catches up.
+      {"a stalled server's first answer", {{0, 0}, {500, 500}, {900, 600}}, std::nullopt, true},
+      {"a stalled server caught up", {{0, 0}, {500, 500}, {900, 600}, {1000, 1000}}, std::nullopt},
       {"still suspended", {{0, 0}, {500, 500}, {1000, 600}, {1100, 600}, {1200, 600}}, 600},
       {"moving again", {{0, 0}, {500, 500}, {1000, 600}, {1100, 600}, {1200, 610}}, std::nullopt},
       {"stops again",
@@ -68,6 +75,34 @@ TEST(ReadPositionWatch, AStreamThatFallsBehindTheTimeStandsSinceItStopped) {
     const std::optional<std::int64_t> since = watch.StandingSinceNs();
     EXPECT_EQ(since ? std::optional<std::int64_t>(*since / kMs) : std::nullopt, c.sinceMs)
         << c.name;
+    EXPECT_EQ(watch.Behind(), c.behind) << c.name;
+  }
+}
+
+TEST(ReadAheadEstimate, TheSinksHoldingAndTheLeastRecentWayOfAWrite) {
+  constexpr std::int64_t kFramesPerMs = 48;
+  struct Answer {
+    std::int64_t answeredMs, sinkMs, wayMs;
+  };
+  std::vector<Answer> longWay{{0, 10, 1}};
+  for (std::int64_t at = 500; at <= 4600; at += 500) longWay.push_back({at, 10, 30});
+  const struct {
+    const char* name;
+    std::vector<Answer> answers;
+    std::int64_t aheadMs;
+  } cases[] = {
+      {"prompt answers", {{0, 10, 1}, {500, 8, 1}}, 9},
+      // Asked just before a 300 ms stall: its way is the stall, the sink
+      // drained meanwhile.
+      {"an answer held up by a stall", {{0, 10, 1}, {500, 10, 1}, {1100, 0, 300}}, 1},
+      {"the answer after the stall", {{0, 10, 1}, {500, 10, 1}, {1100, 0, 300}, {1200, 10, 1}}, 11},
+      {"a way that stays longer, once the window has passed", longWay, 40},
+  };
+  for (const auto& c : cases) {
+    ReadAheadEstimate estimate(48000);
+    for (const Answer& a : c.answers)
+      estimate.Answer(a.answeredMs * kMs, a.sinkMs * kMs, a.wayMs * kMs);
+    EXPECT_EQ(estimate.Frames(), c.aheadMs * kFramesPerMs) << c.name;
   }
 }
 

@@ -48,7 +48,9 @@ class VirtualClock : public WaitClock {
 // `before`). Until then it refuses them at once, or, `hangs`, never answers.
 // From `standFromNs` its clock stands for `standForNs` (a suspended sink):
 // it answers, but nothing is taken in or heard; it says so from
-// `standSeenFromNs` on, and runs on as if heard until then.
+// `standSeenFromNs` on, and runs on as if heard until then. From `doubtFromNs`
+// for `doubtForNs` it plays on but says its clock is in doubt, taken back by
+// `doubtBackNs` (a stalled server's first answer, its position from before).
 class VirtualStream : public AudioStream {
  public:
   explicit VirtualStream(VirtualClock& clock) : clock_(clock), startNs_(clock.now) {}
@@ -65,6 +67,11 @@ class VirtualStream : public AudioStream {
     const std::int64_t heard =
         standing && !told ? (nowNs - startNs_) * kRate / 1'000'000'000 : HeardAt(nowNs);
     StreamPosition position{heard, heard + sinkFrames, std::nullopt};
+    if (nowNs >= doubtFromNs && nowNs < doubtFromNs + doubtForNs) {
+      position.heardFrame -= doubtBackNs * kRate / 1'000'000'000;
+      position.readFrame = position.heardFrame + sinkFrames;
+      position.inDoubt = true;
+    }
     if (told) {
       position.standing = StreamLoss{"suspended", standFromNs};
       standingLooks.push_back(nowNs);
@@ -139,6 +146,9 @@ class VirtualStream : public AudioStream {
   std::int64_t standForNs = 0;
   std::int64_t standSeenFromNs = 0;         // the stand is told from then on
   std::vector<std::int64_t> standingLooks;  // when the speaker was told it stands
+  std::int64_t doubtFromNs = AudioTimeline::kNever;
+  std::int64_t doubtForNs = 0;
+  std::int64_t doubtBackNs = 0;
   bool lost = false;
   StreamLoss loss;
   std::int64_t lostFromNs = AudioTimeline::kNever;
@@ -334,6 +344,20 @@ TEST_F(WriteAheadSpeakerTest, PlayerHeldUpLessThanTheDepthChangesNothing) {
     return std::vector<float>(first, last);
   };
   EXPECT_EQ(trim(stream.samples), trim(other.samples));
+}
+
+TEST_F(WriteAheadSpeakerTest, AClockInDoubtIsLookedAtAgainSoonAndTheStreamNeverRunsDry) {
+  // Taken back by a stall a little longer than the least fill, until the
+  // next answer 100 ms later.
+  const WriteAheadOptions options;
+  stream.doubtFromNs = clock.now + 1'200 * kMs;
+  stream.doubtForNs = 100 * kMs;
+  stream.doubtBackNs = (options.depthMs - options.refillMs + 20) * kMs;
+  WriteAheadSpeaker speaker(stream, clock);
+  Play(speaker, kTune);
+  speaker.Finish();
+  EXPECT_EQ(speaker.Stats().underruns, 0);
+  EXPECT_EQ(stream.lateFrames, 0);
 }
 
 TEST_F(WriteAheadSpeakerTest, PlayerHeldUpLongerMovesTheRestLaterWithoutLosingIt) {
