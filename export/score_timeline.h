@@ -63,6 +63,10 @@ struct ScoreTimeline {
   bool cutAt700Lines = false;  // the file had more lines than the player stores
 };
 
+// At least the frames at `rate` that `calls`' waits make (each wait rounds up
+// once): the size a sound file of them is chosen by.
+std::int64_t FramesBound(const std::vector<SpeakerCall>& calls, int rate);
+
 // Makes `calls` again, in order, on `speaker` and `clock`.
 void ReplaySpeakerCalls(const std::vector<SpeakerCall>& calls, Speaker& speaker, Clock& clock);
 

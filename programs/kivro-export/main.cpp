@@ -80,17 +80,6 @@ class LinuxExportHost : public ExportHost {
       inputs.push_back({file.device, file.inode});
     return inputs;
   }
-  // At least the frames the calls' waits make (each wait rounds up once).
-  static std::int64_t FramesBound(const std::vector<SpeakerCall>& calls, int rate) {
-    std::int64_t ms = 0;
-    std::int64_t waits = 0;
-    for (const SpeakerCall& call : calls) {
-      if (call.kind != SpeakerCall::Kind::Wait) continue;
-      ms += call.value;
-      ++waits;
-    }
-    return ms * rate / 1000 + waits + 1;
-  }
 
   HostDos dos_;
   int outFailure_ = 0;

@@ -61,18 +61,6 @@ class MemoryExportHost : public ExportHost {
   std::string TakeErrors() { return std::move(errors_); }
 
  private:
-  // As the program bounds them, for the same choice of container.
-  static std::int64_t FramesBound(const std::vector<SpeakerCall>& calls, int rate) {
-    std::int64_t ms = 0;
-    std::int64_t waits = 0;
-    for (const SpeakerCall& call : calls) {
-      if (call.kind != SpeakerCall::Kind::Wait) continue;
-      ms += call.value;
-      ++waits;
-    }
-    return ms * rate / 1000 + waits + 1;
-  }
-
   ScoreInMemory dos_;
   CellGlyphs glyphs_;
   std::string output_;
