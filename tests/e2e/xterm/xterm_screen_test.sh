@@ -26,34 +26,30 @@ trap cleanup EXIT
 failures=0
 fail() { echo "FAIL (xterm $mode): $*" >&2; failures=$((failures + 1)); }
 
-# A free display number: Xvfb picks it and writes it to the descriptor. Two
-# servers starting at once can both pick the same number; the one that then
-# cannot listen ends, so the display counts only once it answers and our
-# server still runs.
+# A display of our own. Xvfb's -displayfd takes no lock, so two servers
+# started at once can share a number and a client reach the other one, which
+# may end first. A number is therefore ours only once its lock file names
+# our server (a second server on a locked number ends at once) and it
+# answers.
 start_display() {
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  local number=$1
+  Xvfb ":$number" -screen 0 1024x600x24 -nolisten tcp 2>"$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-  done
-  [ -s "$work/display" ] || return 1
-  export DISPLAY=":$(cat "$work/display")"
-  for _ in $(seq 40); do
-    if xwininfo -root >/dev/null 2>&1; then
-      sleep 0.1
-      kill -0 "$xvfb_pid" 2>/dev/null && return 0
-      return 1
-    fi
     kill -0 "$xvfb_pid" 2>/dev/null || return 1
+    if [ "$(tr -dc 0-9 2>/dev/null <"/tmp/.X$number-lock")" = "$xvfb_pid" ] &&
+      DISPLAY=":$number" xwininfo -root >/dev/null 2>&1; then
+      export DISPLAY=":$number"
+      return 0
+    fi
     sleep 0.05
   done
   return 1
 }
 started=""
-for _ in 1 2 3; do
-  if start_display; then started=yes && break; fi
+first=$((100 + $$ % 400))
+for number in $(seq "$first" $((first + 9))); do
+  if start_display "$number"; then started=yes && break; fi
   kill "$xvfb_pid" 2>/dev/null || true
   wait "$xvfb_pid" 2>/dev/null || true
 done
