@@ -52,8 +52,14 @@ export class ScorePlayer {
     this.endedBy = null;
     this.stats = { screens: 0, worstLateMs: -Infinity, earliestMs: Infinity, late: [], frameIntervals: [] };
     this.lastFrameTime = null;
-    this.node = new AudioWorkletNode(context, 'score-feed', { numberOfInputs: 0, outputChannelCount: [1] });
-    this.node.port.onmessage = (event) => this.heardReport(event.data);
+    const node = new AudioWorkletNode(context, 'score-feed', { numberOfInputs: 0, outputChannelCount: [1] });
+    this.node = node;
+    // Only the newest score's node is heard: an older one's reports would be
+    // taken for this score's frames.
+    this.listened = node;
+    node.port.onmessage = (event) => {
+      if (this.listened === node) this.heardReport(event.data);
+    };
     this.node.connect(context.destination);
     this.feed();
     this.feeder = setInterval(() => this.feed(), 20);
@@ -172,8 +178,12 @@ export class ScorePlayer {
     if (this.node) {
       const node = this.node;
       this.node = null;
-      // Its last queued samples may still be going out.
-      setTimeout(() => node.disconnect(), 1000 * AHEAD_SECONDS + 200);
+      // Its last queued samples may still be going out; then it is cut, so
+      // its processor ends.
+      setTimeout(() => {
+        node.port.postMessage({ cut: true });
+        node.disconnect();
+      }, 1000 * AHEAD_SECONDS + 200);
     }
   }
 

@@ -18,12 +18,21 @@ class ScoreFeed extends AudioWorkletProcessor {
       if (message.cut) {
         this.chunks = [];
         this.endFrame = this.played;
+        this.cut = true;
       }
     };
   }
 
   process(inputs, outputs) {
     const out = outputs[0][0];
+    if (this.cut) {
+      // Nothing more will play: a last report, and the node may be let go.
+      out.fill(0);
+      this.port.postMessage({
+        scoreFrame: this.played, contextFrame: currentFrame, filled: 0, played: this.played, ended: true,
+      });
+      return false;
+    }
     const startFrame = this.played;
     let i = 0;
     while (i < out.length && this.chunks.length > 0 && this.played < this.endFrame) {
