@@ -184,6 +184,13 @@ async function escape(page, tool, source, work, failures) {
   await page.click('#play');
   await page.waitForFunction(() => window.kivroPage.player.heardFrameAt(performance.now()) > 2 * window.kivroPage.player.rate,
     { timeout: 20000, polling: 50 });
+  // The frames the page counts as played are this score's, not those of the
+  // ended one before it.
+  const counted = await page.evaluate(() => {
+    const { player } = window.kivroPage;
+    return (player.played - player.heardFrameAt(performance.now())) / player.rate;
+  });
+  check(counted < 0.5, `played counted ${counted.toFixed(2)} s ahead of the ear`, failures);
   await page.keyboard.down('Control');
   await page.keyboard.press('c');
   await page.keyboard.up('Control');
