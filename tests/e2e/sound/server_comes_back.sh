@@ -62,8 +62,11 @@ check_rest() {  # NAME WAV FROM_MS LEAST_NOTES
   first_ms=
   while read -r onset len hz; do
     [ "${onset%.*}" -ge "$from" ] || continue
-    [ -n "$first_ms" ] || first_ms=${onset%.*}
     hz=${hz%.*}
+    # A sliver of less than a whole cycle (a return in a note's last
+    # milliseconds) has no pitch to compare.
+    [ "$hz" -gt 0 ] || continue
+    [ -n "$first_ms" ] || first_ms=${onset%.*}
     [ "${#found[@]}" -gt 0 ] && [ $((hz - found[-1])) -le 3 ] && [ $((found[-1] - hz)) -le 3 ] &&
       continue
     found+=("$hz")
